@@ -1,0 +1,236 @@
+#include "terms/objects.hpp"
+
+#include <new>
+
+namespace fosk {
+namespace {
+
+std::size_t live_count = 0;
+
+// Pairs are the bulk of every term, so they come from a free list of
+// fixed-size cells carved out of large blocks.
+class PairPool {
+ public:
+  void* allocate() {
+    if (free_ == nullptr) refill();
+    Cell* cell = free_;
+    free_ = cell->next;
+    return cell;
+  }
+  void deallocate(void* memory) noexcept {
+    Cell* cell = static_cast<Cell*>(memory);
+    cell->next = free_;
+    free_ = cell;
+  }
+
+ private:
+  union Cell {
+    Cell* next;
+    alignas(Pair) unsigned char storage[sizeof(Pair)];
+  };
+  static constexpr std::size_t kCellsPerBlock = 4096;
+
+  void refill() {
+    Cell* block = static_cast<Cell*>(::operator new(sizeof(Cell) * kCellsPerBlock));
+    for (std::size_t i = 0; i < kCellsPerBlock; ++i) {
+      block[i].next = free_;
+      free_ = &block[i];
+    }
+  }
+
+  Cell* free_ = nullptr;
+};
+
+PairPool& pair_pool() {
+  static PairPool* pool = new PairPool;  // lives for the whole run
+  return *pool;
+}
+
+Object header_of(Kind kind) { return Object{1, kind, 0, 0}; }
+
+template <typename T, typename... Fields>
+Term make_object(Kind kind, Fields&&... fields) {
+  T* object = new T{header_of(kind), std::forward<Fields>(fields)...};
+  ++live_count;
+  return Term::adopt(reinterpret_cast<std::uintptr_t>(object));
+}
+
+template <typename T>
+void delete_as(Object* object) noexcept {
+  delete reinterpret_cast<T*>(object);
+}
+
+// A term that loses its last reference is released without freeing it; the
+// caller must take care of the dead object that `take_if_dead` hands back.
+Object* take_if_dead(Term& slot) noexcept {
+  std::uintptr_t word = slot.leak();
+  if ((word & kTagMask) != kObjectTag) return nullptr;
+  Object* object = reinterpret_cast<Object*>(word);
+  return --object->refs == 0 ? object : nullptr;
+}
+
+// Numbers nest at most three deep (a complex of fractions of bignums), so they
+// are freed directly.
+void destroy_number(Object* object) noexcept;
+
+void release_number(Term& slot) noexcept {
+  if (Object* dead = take_if_dead(slot)) destroy_number(dead);
+}
+
+void destroy_number(Object* object) noexcept {
+  --live_count;
+  switch (object->kind) {
+    case Kind::Bignum:
+      delete_as<Bignum>(object);
+      break;
+    case Kind::Flonum:
+      delete_as<Flonum>(object);
+      break;
+    case Kind::Ratnum: {
+      auto* ratnum = reinterpret_cast<Ratnum*>(object);
+      release_number(ratnum->numerator);
+      release_number(ratnum->denominator);
+      delete ratnum;
+      break;
+    }
+    case Kind::Cpxnum: {
+      auto* cpxnum = reinterpret_cast<Cpxnum*>(object);
+      release_number(cpxnum->real);
+      release_number(cpxnum->imag);
+      delete cpxnum;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void destroy_leaf(Object* object) noexcept {
+  switch (object->kind) {
+    case Kind::String:
+      --live_count;
+      delete_as<String>(object);
+      break;
+    case Kind::U8Vector:
+    case Kind::U16Vector:
+    case Kind::U32Vector:
+      --live_count;
+      delete_as<IntVector>(object);
+      break;
+    case Kind::F32Vector:
+      --live_count;
+      delete_as<F32Vector>(object);
+      break;
+    case Kind::F64Vector:
+      --live_count;
+      delete_as<F64Vector>(object);
+      break;
+    case Kind::Procedure:
+      --live_count;
+      delete_as<Procedure>(object);
+      break;
+    default:
+      destroy_number(object);
+      break;
+  }
+}
+
+}  // namespace
+
+std::size_t live_objects() noexcept { return live_count; }
+
+// Dead pairs and vectors whose elements still have to be released wait in a
+// chain threaded through themselves: a dead pair keeps its first part and
+// links through its rest, a dead vector links through `next_dead` and gives
+// up its elements from the back. Nothing is allocated and nothing recurses.
+void destroy_object(Object* object) noexcept {
+  Object* chain = nullptr;
+  Object* current = object;
+  for (;;) {
+    while (current != nullptr) {
+      if (current->kind == Kind::Pair) {
+        auto* pair = reinterpret_cast<Pair*>(current);
+        Object* rest = take_if_dead(pair->cdr);
+        pair->cdr = Term::adopt(reinterpret_cast<std::uintptr_t>(chain));
+        chain = current;
+        current = rest;
+      } else if (current->kind == Kind::Vector) {
+        reinterpret_cast<Vector*>(current)->next_dead = chain;
+        chain = current;
+        current = nullptr;
+      } else {
+        destroy_leaf(current);
+        current = nullptr;
+      }
+    }
+    if (chain == nullptr) return;
+    Object* waiting = chain;
+    if (waiting->kind == Kind::Pair) {
+      auto* pair = reinterpret_cast<Pair*>(waiting);
+      chain = reinterpret_cast<Object*>(pair->cdr.leak());
+      current = take_if_dead(pair->car);
+      --live_count;
+      pair_pool().deallocate(pair);
+    } else {
+      auto* vector = reinterpret_cast<Vector*>(waiting);
+      if (vector->elements.empty()) {
+        chain = vector->next_dead;
+        --live_count;
+        delete vector;
+      } else {
+        current = take_if_dead(vector->elements.back());
+        vector->elements.pop_back();
+      }
+    }
+  }
+}
+
+Term cons(Term car, Term cdr) {
+  void* memory = pair_pool().allocate();
+  Pair* pair = new (memory) Pair{header_of(Kind::Pair), std::move(car), std::move(cdr)};
+  ++live_count;
+  return Term::adopt(reinterpret_cast<std::uintptr_t>(pair));
+}
+
+void ListBuilder::append(Term element) {
+  Term pair = cons(std::move(element), kNil);
+  Pair* added = &as<Pair>(pair);
+  if (last_ == nullptr) {
+    head_ = std::move(pair);
+  } else {
+    last_->cdr = std::move(pair);
+  }
+  last_ = added;
+}
+
+Term ListBuilder::finish(Term tail) {
+  if (last_ == nullptr) return tail;
+  last_->cdr = std::move(tail);
+  last_ = nullptr;
+  return std::move(head_);
+}
+
+Term make_bignum(mpz_class value) { return make_object<Bignum>(Kind::Bignum, std::move(value)); }
+Term make_ratnum(Term numerator, Term denominator) {
+  return make_object<Ratnum>(Kind::Ratnum, std::move(numerator), std::move(denominator));
+}
+Term make_flonum(double value) { return make_object<Flonum>(Kind::Flonum, value); }
+Term make_cpxnum(Term real, Term imag) {
+  return make_object<Cpxnum>(Kind::Cpxnum, std::move(real), std::move(imag));
+}
+Term make_string(Text chars) { return make_object<String>(Kind::String, std::move(chars)); }
+Term make_vector(std::vector<Term> elements) {
+  return make_object<Vector>(Kind::Vector, std::move(elements), nullptr);
+}
+Term make_int_vector(Kind kind, std::vector<std::uint32_t> elements) {
+  return make_object<IntVector>(kind, std::move(elements));
+}
+Term make_f32vector(std::vector<float> elements) {
+  return make_object<F32Vector>(Kind::F32Vector, std::move(elements));
+}
+Term make_f64vector(std::vector<double> elements) {
+  return make_object<F64Vector>(Kind::F64Vector, std::move(elements));
+}
+Term make_procedure() { return make_object<Procedure>(Kind::Procedure); }
+
+}  // namespace fosk

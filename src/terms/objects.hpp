@@ -1,0 +1,107 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "terms/term.hpp"
+
+namespace fosk {
+
+// The heap objects behind a term word. Each begins with its header, so a
+// pointer to the header is a pointer to the object.
+
+struct Pair {
+  Object header;
+  Term car;
+  Term cdr;
+};
+
+struct Bignum {
+  Object header;
+  mpz_class value;  // always outside the fixnum range
+};
+
+struct Ratnum {
+  Object header;
+  Term numerator;    // exact integer, carries the sign
+  Term denominator;  // exact integer, at least 2
+};
+
+struct Flonum {
+  Object header;
+  double value;
+};
+
+struct Cpxnum {
+  Object header;
+  Term real;
+  Term imag;  // never an exact zero
+};
+
+struct String {
+  Object header;
+  Text chars;
+};
+
+struct Vector {
+  Object header;
+  std::vector<Term> elements;
+  Object* next_dead;  // links a dead vector into the chain of objects being freed
+};
+
+// u8, u16 and u32 vectors keep the low bits of each element.
+struct IntVector {
+  Object header;
+  std::vector<std::uint32_t> elements;
+};
+
+struct F32Vector {
+  Object header;
+  std::vector<float> elements;
+};
+
+struct F64Vector {
+  Object header;
+  std::vector<double> elements;
+};
+
+struct Procedure {
+  Object header;
+};
+
+template <typename T>
+T& as(const Term& term) noexcept {
+  return *reinterpret_cast<T*>(term.object());
+}
+
+Term cons(Term car, Term cdr);
+inline const Term& car_of(const Term& pair) noexcept { return as<Pair>(pair).car; }
+inline const Term& cdr_of(const Term& pair) noexcept { return as<Pair>(pair).cdr; }
+
+// Builds a list from left to right. The pairs are new and seen by no one
+// until `finish`, so setting the rest of the last one is still construction.
+class ListBuilder {
+ public:
+  void append(Term element);
+  Term finish(Term tail = kNil);
+  bool empty() const noexcept { return head_.is_false(); }
+
+ private:
+  Term head_;
+  Pair* last_ = nullptr;
+};
+
+Term make_bignum(mpz_class value);
+Term make_ratnum(Term numerator, Term denominator);
+Term make_flonum(double value);
+Term make_cpxnum(Term real, Term imag);
+Term make_string(Text chars);
+Term make_vector(std::vector<Term> elements);
+Term make_int_vector(Kind kind, std::vector<std::uint32_t> elements);
+Term make_f32vector(std::vector<float> elements);
+Term make_f64vector(std::vector<double> elements);
+Term make_procedure();
+
+}  // namespace fosk
