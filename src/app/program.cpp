@@ -1,15 +1,78 @@
 #include "app/program.hpp"
 
-#include <cstdio>
+#include <gmp.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "app/dialogue.hpp"
+#include "app/reporter.hpp"
+#include "terms/error.hpp"
+#include "terms/objects.hpp"
+#include "terms/symbols.hpp"
 
 namespace fosk {
+namespace {
 
-int run_program(int argc, char**) {
-  if (argc < 2) {
-    std::fputs("Uso: fosk <archivo>\n", stdout);
-    return 0;
+constexpr int kStandardOutput = 1;
+
+Sink* active_output = nullptr;
+
+void on_interrupt(int) { interrupt_requested = 1; }
+
+// The interrupt is noticed by the computation at its next step. SIGPIPE is
+// ignored so that writing to a closed pipe fails as an IO error and gets its
+// report instead of killing the process silently.
+void install_signal_handlers() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a blocked read returns and polls the flag
+  sigaction(SIGINT, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+// GMP cannot unwind an exception through its own frames, so its allocations
+// report exhausted memory where they fail.
+void* gmp_allocate(std::size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) report_heap_overflow(active_output);
+  return memory;
+}
+
+void* gmp_reallocate(void* old, std::size_t, std::size_t size) {
+  void* memory = std::realloc(old, size);
+  if (memory == nullptr) report_heap_overflow(active_output);
+  return memory;
+}
+
+void gmp_free(void* memory, std::size_t) { std::free(memory); }
+
+Term argument_string(const char* argument) {
+  Text text;
+  for (; *argument != '\0'; ++argument) text.push_back(static_cast<unsigned char>(*argument));
+  return make_string(std::move(text));
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv) {
+  install_signal_handlers();
+  mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
+  Sink* output = new Sink(kStandardOutput, ::isatty(kStandardOutput) == 1, ascii_symbol("stdout"));
+  active_output = output;
+  try {
+    std::vector<Term> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(argument_string(argv[i]));
+    int status = main(arguments, *output);
+    end_program(status, output);
+  } catch (const Error& error) {
+    report_error(error, output);
+  } catch (const std::bad_alloc&) {
+    report_heap_overflow(output);
   }
-  return 0;
 }
 
 }  // namespace fosk

@@ -192,6 +192,14 @@ Term cons(Term car, Term cdr) {
   return Term::adopt(reinterpret_cast<std::uintptr_t>(pair));
 }
 
+Term reverse(const Term& list) {
+  Term reversed = kNil;
+  for (const Term* rest = &list; rest->is_pair(); rest = &cdr_of(*rest)) {
+    reversed = cons(car_of(*rest), std::move(reversed));
+  }
+  return reversed;
+}
+
 void ListBuilder::append(Term element) {
   Term pair = cons(std::move(element), kNil);
   Pair* added = &as<Pair>(pair);

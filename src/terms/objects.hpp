@@ -79,6 +79,8 @@ T& as(const Term& term) noexcept {
 Term cons(Term car, Term cdr);
 inline const Term& car_of(const Term& pair) noexcept { return as<Pair>(pair).car; }
 inline const Term& cdr_of(const Term& pair) noexcept { return as<Pair>(pair).cdr; }
+// A new list of the elements of a proper list, in the opposite order.
+Term reverse(const Term& list);
 
 // Builds a list from left to right. The pairs are new and seen by no one
 // until `finish`, so setting the rest of the last one is still construction.
