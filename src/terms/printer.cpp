@@ -1,9 +1,343 @@
 #include "terms/printer.hpp"
 
-namespace fosk {
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// Placeholder until the printer lands.
-void put_form(Sink& sink, const Term&, Mode) { sink.put_ascii("?"); }
+#include "terms/number_text.hpp"
+#include "terms/numbers.hpp"
+#include "terms/objects.hpp"
+#include "terms/symbols.hpp"
+
+namespace fosk {
+namespace {
+
+struct CharacterName {
+  char16_t code;
+  const char* name;
+};
+
+// Looked up from the top, so code 10 is always written as newline.
+constexpr CharacterName kCharacterNames[] = {
+    {10, "newline"}, {0, "nul"},     {8, "backspace"}, {9, "tab"},    {10, "linefeed"},
+    {12, "page"},    {13, "return"}, {32, "space"},    {127, "rubout"},
+};
+
+struct EscapeLetter {
+  char16_t code;
+  char letter;
+};
+
+constexpr EscapeLetter kEscapeLetters[] = {
+    {7, 'a'}, {8, 'b'}, {9, 't'}, {10, 'n'}, {11, 'v'}, {12, 'f'}, {13, 'r'}, {92, '\\'},
+};
+
+bool is_whitespace(char16_t c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+bool is_delimiter(char16_t c) {
+  switch (c) {
+    case ';': case '(': case ')': case '[': case ']': case '{': case '}':
+    case '"': case '\'': case '`': case ',': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The prefix that writes the term as an abbreviation, or null when the term
+// is not a two-element list headed by one of the four symbols.
+const char* abbreviation_prefix(const Term& term) {
+  static const Term quote = ascii_symbol("quote");
+  static const Term quasiquote = ascii_symbol("quasiquote");
+  static const Term unquote = ascii_symbol("unquote");
+  static const Term unquote_splicing = ascii_symbol("unquote-splicing");
+  if (!term.is_pair()) return nullptr;
+  const Term& rest = cdr_of(term);
+  if (!rest.is_pair() || !cdr_of(rest).is_nil()) return nullptr;
+  const Term& head = car_of(term);
+  if (identical(head, quote)) return "'";
+  if (identical(head, quasiquote)) return "`";
+  if (identical(head, unquote)) return ",";
+  if (identical(head, unquote_splicing)) return ",@";
+  return nullptr;
+}
+
+const Term& second_of(const Term& list) { return car_of(cdr_of(list)); }
+
+// The rules are tried in their order, so a name that an earlier rule already
+// bars is never offered to the numeric test.
+bool needs_bars(const Text& name) {
+  if (name.empty() || name == u".") return true;
+  if (name[0] == '#' && !(name.size() >= 2 && name[1] == '#')) return true;
+  if (!string_to_number(name, 10).is_false()) return true;
+  if (name.size() >= 2 && name.back() == ':') return true;
+  for (char16_t c : name) {
+    if (c < 128 && (is_whitespace(c) || is_delimiter(c))) return true;
+  }
+  return false;
+}
+
+const char* special_object_text(Constant constant) {
+  switch (constant) {
+    case Constant::False:
+      return "#f";
+    case Constant::True:
+      return "#t";
+    case Constant::Nil:
+      return "()";
+    case Constant::Eof:
+      return "#!eof";
+    case Constant::Optional:
+      return "#!optional";
+    case Constant::Rest:
+      return "#!rest";
+    case Constant::Key:
+      return "#!key";
+    case Constant::EmptySharpBang:
+      return "#!";
+  }
+  return "";
+}
+
+const char* homogeneous_tag(Kind kind) {
+  switch (kind) {
+    case Kind::U8Vector:
+      return "#u8(";
+    case Kind::U16Vector:
+      return "#u16(";
+    case Kind::U32Vector:
+      return "#u32(";
+    case Kind::F32Vector:
+      return "#f32(";
+    default:
+      return "#f64(";
+  }
+}
+
+// What is still to be written, innermost last. Terms are immutable and the
+// caller holds the whole term, so plain pointers into it stay valid.
+struct Pending {
+  enum class Step {
+    Form,        // the form of `term`
+    ListRest,    // a list from its rest `term` on
+    VectorRest,  // the vector `term` from element `index` on
+    Closer,      // the ")" after a dotted tail
+  };
+  Step step;
+  const Term* term;
+  std::size_t index;
+};
+
+class Printer {
+ public:
+  Printer(Sink& sink, Mode mode) : sink_(sink), mode_(mode) {}
+
+  void run(const Term& term) {
+    push(Pending::Step::Form, term);
+    while (!pending_.empty() && !sink_.exhausted()) {
+      Pending next = pending_.back();
+      pending_.pop_back();
+      switch (next.step) {
+        case Pending::Step::Form:
+          put_form_of(*next.term);
+          break;
+        case Pending::Step::ListRest:
+          put_list_rest(*next.term);
+          break;
+        case Pending::Step::VectorRest:
+          put_vector_rest(*next.term, next.index);
+          break;
+        case Pending::Step::Closer:
+          sink_.put(')');
+          break;
+      }
+    }
+  }
+
+ private:
+  void push(Pending::Step step, const Term& term, std::size_t index = 0) {
+    pending_.push_back({step, &term, index});
+  }
+
+  void put_form_of(const Term& term) {
+    if (term.is_pair()) {
+      put_pair(term);
+    } else if (term.is_kind(Kind::Vector)) {
+      sink_.put_ascii("#(");
+      put_vector_rest(term, 0);
+    } else {
+      put_leaf(term);
+    }
+  }
+
+  void put_pair(const Term& pair) {
+    if (const char* prefix = abbreviation_prefix(pair)) {
+      sink_.put_ascii(prefix);
+      push(Pending::Step::Form, second_of(pair));
+      return;
+    }
+    sink_.put('(');
+    push(Pending::Step::ListRest, cdr_of(pair));
+    push(Pending::Step::Form, car_of(pair));
+  }
+
+  // A rest that is itself an abbreviation form becomes a dotted tail, which
+  // reads back as the same list.
+  void put_list_rest(const Term& rest) {
+    if (const char* prefix = abbreviation_prefix(rest)) {
+      sink_.put_ascii(" . ");
+      sink_.put_ascii(prefix);
+      push(Pending::Step::Closer, rest);
+      push(Pending::Step::Form, second_of(rest));
+    } else if (rest.is_pair()) {
+      sink_.put(' ');
+      push(Pending::Step::ListRest, cdr_of(rest));
+      push(Pending::Step::Form, car_of(rest));
+    } else if (rest.is_nil()) {
+      sink_.put(')');
+    } else {
+      sink_.put_ascii(" . ");
+      push(Pending::Step::Closer, rest);
+      push(Pending::Step::Form, rest);
+    }
+  }
+
+  void put_vector_rest(const Term& vector, std::size_t index) {
+    const std::vector<Term>& elements = as<Vector>(vector).elements;
+    if (index == elements.size()) {
+      sink_.put(')');
+      return;
+    }
+    if (index > 0) sink_.put(' ');
+    push(Pending::Step::VectorRest, vector, index + 1);
+    push(Pending::Step::Form, elements[index]);
+  }
+
+  void put_leaf(const Term& term) {
+    if (term.is_symbol()) {
+      put_symbol(symbol_name(term));
+    } else if (term.is_keyword()) {
+      sink_.put_text(keyword_name(term));
+      sink_.put(':');
+    } else if (term.is_character()) {
+      put_character(static_cast<char16_t>(term.character_code()));
+    } else if (term.is_special()) {
+      sink_.put_ascii(special_object_text(term.constant_value()));
+    } else if (term.is_kind(Kind::String)) {
+      put_string(as<String>(term).chars);
+    } else if (term.is_kind(Kind::Procedure)) {
+      put_procedure(term);
+    } else if (is_number(term)) {
+      sink_.put_ascii(number_to_string(term));
+    } else {
+      put_homogeneous_vector(term);
+    }
+  }
+
+  void put_symbol(const Text& name) {
+    if (mode_ == Mode::Plain || !needs_bars(name)) {
+      sink_.put_text(name);
+      return;
+    }
+    sink_.put('|');
+    put_escaped(name, '|');
+    sink_.put('|');
+  }
+
+  void put_string(const Text& chars) {
+    if (mode_ == Mode::Plain) {
+      sink_.put_text(chars);
+      return;
+    }
+    sink_.put('"');
+    put_escaped(chars, '"');
+    sink_.put('"');
+  }
+
+  void put_character(char16_t code) {
+    if (mode_ == Mode::Plain) {
+      sink_.put(code);
+      return;
+    }
+    sink_.put_ascii("#\\");
+    for (const CharacterName& row : kCharacterNames) {
+      if (row.code == code) {
+        sink_.put_ascii(row.name);
+        return;
+      }
+    }
+    sink_.put(code);
+  }
+
+  void put_escaped(const Text& text, char16_t closer) {
+    for (char16_t c : text) {
+      if (sink_.exhausted()) return;
+      put_escaped_character(c, closer);
+    }
+  }
+
+  void put_escaped_character(char16_t c, char16_t closer) {
+    if (c == closer) {
+      sink_.put('\\');
+      sink_.put(c);
+      return;
+    }
+    for (const EscapeLetter& row : kEscapeLetters) {
+      if (row.code == c) {
+        sink_.put('\\');
+        sink_.put(static_cast<char16_t>(row.letter));
+        return;
+      }
+    }
+    if (c < 32) {
+      sink_.put('\\');
+      sink_.put(static_cast<char16_t>('0' + (c >> 6)));
+      sink_.put(static_cast<char16_t>('0' + ((c >> 3) & 7)));
+      sink_.put(static_cast<char16_t>('0' + (c & 7)));
+      return;
+    }
+    sink_.put(c);
+  }
+
+  void put_procedure(const Term& procedure) {
+    char digits[2 * sizeof(std::uintptr_t)];
+    auto end = std::to_chars(digits, digits + sizeof digits, procedure.word(), 16).ptr;
+    sink_.put_ascii("#<procedure #x");
+    sink_.put_ascii(std::string(digits, end));
+    sink_.put('>');
+  }
+
+  void put_homogeneous_vector(const Term& vector) {
+    Kind kind = vector.object()->kind;
+    sink_.put_ascii(homogeneous_tag(kind));
+    if (kind == Kind::F32Vector) {
+      put_elements(as<F32Vector>(vector).elements, [](float x) { return flonum_to_string(x); });
+    } else if (kind == Kind::F64Vector) {
+      put_elements(as<F64Vector>(vector).elements, [](double x) { return flonum_to_string(x); });
+    } else {
+      put_elements(as<IntVector>(vector).elements,
+                   [](std::uint32_t x) { return std::to_string(x); });
+    }
+    sink_.put(')');
+  }
+
+  template <typename Element, typename ToText>
+  void put_elements(const std::vector<Element>& elements, ToText to_text) {
+    for (std::size_t i = 0; i < elements.size() && !sink_.exhausted(); ++i) {
+      if (i > 0) sink_.put(' ');
+      sink_.put_ascii(to_text(elements[i]));
+    }
+  }
+
+  Sink& sink_;
+  Mode mode_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+void put_form(Sink& sink, const Term& term, Mode mode) { Printer(sink, mode).run(term); }
 
 void write(Sink& sink, const Term& term) {
   sink.set_budget(kWriteBudget);
