@@ -300,9 +300,14 @@ class Printer {
     sink_.put(c);
   }
 
+  // A procedure is named by a five-digit number taken from its address, so
+  // that reports naming one keep the same width from run to run.
   void put_procedure(const Term& procedure) {
+    constexpr std::uintptr_t kFirst = 0x10000;
+    constexpr std::uintptr_t kCount = 0xF0000;
     char digits[2 * sizeof(std::uintptr_t)];
-    auto end = std::to_chars(digits, digits + sizeof digits, procedure.word(), 16).ptr;
+    std::uintptr_t number = kFirst + (procedure.word() >> 4) % kCount;
+    auto end = std::to_chars(digits, digits + sizeof digits, number, 16).ptr;
     sink_.put_ascii("#<procedure #x");
     sink_.put_ascii(std::string(digits, end));
     sink_.put('>');

@@ -43,9 +43,20 @@ enum class Kind : std::uint8_t {
 struct Object {
   std::uint32_t refs;
   Kind kind;
-  std::uint8_t mark;  // free for the engine's own bookkeeping
-  std::uint16_t unused;
+  // The reduction engine's note that this term is in normal form under the
+  // rules of one engine (its 24-bit number); 0 when nothing is known.
+  std::uint8_t normal_mark_high;
+  std::uint16_t normal_mark_low;
 };
+
+inline std::uint32_t normal_mark(const Object* object) noexcept {
+  return (std::uint32_t{object->normal_mark_high} << 16) | object->normal_mark_low;
+}
+
+inline void set_normal_mark(Object* object, std::uint32_t mark) noexcept {
+  object->normal_mark_high = static_cast<std::uint8_t>(mark >> 16);
+  object->normal_mark_low = static_cast<std::uint16_t>(mark);
+}
 
 inline constexpr std::uintptr_t kTagMask = 7;
 inline constexpr std::uintptr_t kObjectTag = 0;

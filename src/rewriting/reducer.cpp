@@ -1,0 +1,187 @@
+#include "rewriting/reducer.hpp"
+
+#include <atomic>
+
+#include "rewriting/instantiation.hpp"
+#include "terms/error.hpp"
+#include "terms/objects.hpp"
+
+namespace fosk {
+namespace {
+
+// Each engine marks normal forms with a number of its own, so that a mark
+// made under one rule list is never taken for one made under another.
+std::uint32_t next_mark() {
+  static std::uint32_t last = 0;
+  constexpr std::uint32_t kMarks = 1u << 24;
+  last = last + 1 == kMarks ? 1 : last + 1;
+  return last;
+}
+
+bool has_single_owner(const Term& term) { return term.object()->refs == 1; }
+
+}  // namespace
+
+Reducer::Reducer(const Term& rules) : index_(rules), mark_(next_mark()) {}
+
+Term Reducer::rewrite_once(const Term& term) {
+  for (const IndexedRule* rule : index_.candidates_for(term).rules) {
+    if (matcher_.match(*rule->left, term)) {
+      return instantiate(*rule->right, [&](const Term& variable) { return matcher_.value_of(variable); });
+    }
+  }
+  return kFalse;
+}
+
+Term Reducer::expand(const Term& term) {
+  Term current = term;
+  for (;;) {
+    Term next = rewrite_once(current);
+    if (next.is_false()) return current;
+    ++counts_.rewrites;
+    current = std::move(next);
+    poll_interrupt();
+  }
+}
+
+void Reducer::refresh_candidates(Frame& frame) {
+  std::size_t index = static_cast<std::size_t>(&frame - frames_.data());
+  frame.candidates = &index_.candidates_for(*frame.slot);
+  long above = index > 0 ? frames_[index - 1].top_repeat : -1;
+  frame.top_repeat = above >= 0 ? above : (frame.candidates->repeats_variable ? static_cast<long>(index) : -1);
+}
+
+void Reducer::push_frame(Term* slot) {
+  bool above_unique = frames_.empty() || frames_.back().unique;
+  frames_.push_back(Frame{slot, slot, 0, above_unique && has_single_owner(*slot), nullptr, -1});
+  refresh_candidates(frames_.back());
+}
+
+Term* Reducer::element_slot(const Frame& frame) const { return &as<Pair>(*frame.cursor).car; }
+
+// Gives every object from the root down to the pair that holds the element
+// under search a single owner, copying the shared ones: the copy of a pair
+// shares its parts, so what lies below a copy is shared in turn and copied
+// as the walk reaches it.
+void Reducer::make_path_unique() {
+  std::size_t k = 0;
+  while (frames_[k].unique) ++k;
+  for (; k < frames_.size(); ++k) {
+    Frame& frame = frames_[k];
+    Term* spine = frame.slot;
+    for (std::size_t position = 0;; ++position) {
+      if (!has_single_owner(*spine)) *spine = cons(car_of(*spine), cdr_of(*spine));
+      if (position == frame.position) break;
+      spine = &as<Pair>(*spine).cdr;
+    }
+    frame.cursor = spine;
+    frame.unique = true;
+    if (k + 1 < frames_.size()) frames_[k + 1].slot = element_slot(frame);
+  }
+}
+
+// Puts the replacement in the place of the element under search (the root
+// when no frame is open).
+void Reducer::replace(Term* slot, Term replacement) {
+  if (frames_.empty()) {
+    *slot = std::move(replacement);
+    return;
+  }
+  if (!frames_.back().unique) make_path_unique();
+  *element_slot(frames_.back()) = std::move(replacement);
+  if (frames_.back().position == 0) refresh_candidates(frames_.back());
+}
+
+// The topmost open frame whose node may have become a redex through the
+// change of its element under search, or the number of frames when none.
+std::size_t Reducer::restart_frame() const {
+  std::size_t depth = frames_.size();
+  std::size_t start = depth;
+  if (frames_.back().top_repeat >= 0) start = static_cast<std::size_t>(frames_.back().top_repeat);
+  std::size_t reach = static_cast<std::size_t>(index_.max_reach() < 0 ? 0 : index_.max_reach());
+  for (std::size_t k = depth > reach ? depth - reach : 0; k < start; ++k) {
+    if (frames_[k].candidates->reach >= static_cast<long>(depth - k)) return k;
+  }
+  return start;
+}
+
+// After the term at the slot was rewritten to `replacement`: the ancestors
+// that may have become redexes are tried again from the topmost, each a step
+// of its own when it changes; then the search goes on inside the last
+// replacement, which no rule rewrites at its root. Answers the next slot to
+// visit, or null when the search is over.
+Term* Reducer::after_rewrite(Term* slot) {
+  for (;;) {
+    if (frames_.empty()) break;
+    std::size_t start = restart_frame();
+    bool rewritten = false;
+    for (std::size_t k = start; k < frames_.size(); ++k) {
+      Term* ancestor = frames_[k].slot;
+      Term expanded = expand(*ancestor);
+      if (!identical(expanded, *ancestor)) {
+        ++counts_.steps;
+        frames_.resize(k);
+        slot = ancestor;
+        replace(slot, std::move(expanded));
+        rewritten = true;
+        break;
+      }
+    }
+    if (!rewritten) break;
+  }
+  Term* current = frames_.empty() ? &root_ : element_slot(frames_.back());
+  if (current->is_pair() && normal_mark(current->object()) != mark_) {
+    push_frame(current);
+    return element_slot(frames_.back());
+  }
+  return next_element();
+}
+
+// The element under search is in normal form: on to the next one, closing
+// (and marking) every application whose elements are all done.
+Term* Reducer::next_element() {
+  while (!frames_.empty()) {
+    Frame& frame = frames_.back();
+    Term& rest = as<Pair>(*frame.cursor).cdr;
+    if (rest.is_pair()) {
+      frame.cursor = &rest;
+      ++frame.position;
+      frame.unique = frame.unique && has_single_owner(rest);
+      return &as<Pair>(rest).car;
+    }
+    if (!rest.is_nil()) fail_car(rest);
+    set_normal_mark(frame.slot->object(), mark_);
+    frames_.pop_back();
+  }
+  return nullptr;
+}
+
+Term Reducer::reduce(Term term) {
+  root_ = std::move(term);
+  frames_.clear();
+  Term* visiting = &root_;
+  while (visiting != nullptr) {
+    poll_interrupt();
+    if (visiting->is_pair() && normal_mark(visiting->object()) == mark_) {
+      visiting = next_element();
+      continue;
+    }
+    Term expanded = expand(*visiting);
+    if (!identical(expanded, *visiting)) {
+      ++counts_.steps;
+      replace(visiting, std::move(expanded));
+      visiting = after_rewrite(visiting);
+      continue;
+    }
+    expanded = kFalse;  // not an owner while the node's owners are counted
+    if (visiting->is_pair()) {
+      push_frame(visiting);
+      visiting = element_slot(frames_.back());
+    } else {
+      visiting = next_element();
+    }
+  }
+  return std::move(root_);
+}
+
+}  // namespace fosk

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "rewriting/matching.hpp"
+#include "rewriting/rule_index.hpp"
+#include "terms/term.hpp"
+
+namespace fosk {
+
+// Reduction to normal form with the results, errors and non-ending
+// reductions of `reducir`, at a cost per step that does not grow with the
+// term. `reducir` restarts every step at the root and tries every rule at
+// every position it passes; this engine keeps the path to the last rewrite
+// and resumes there:
+// - Candidate rules come from a RuleIndex, in file order.
+// - A root rewrite whose result is structurally equal to its term gave that
+//   very term: matching depends only on a term's structure (a left side's
+//   object constants are never a term's objects), so a structurally equal
+//   result would have been rewritten again. Identity replaces equality.
+// - After a rewrite, the positions before it in pre-order that are not its
+//   ancestors were found in normal form and are unchanged. An ancestor can
+//   only have become a redex if one of its candidate left sides looks as deep
+//   as the change, or repeats a variable; the others keep their outcome.
+// - A node found in normal form is marked, and never searched again: being a
+//   normal form does not depend on where a term stands.
+// - Nodes on the path that have a single owner are updated in place; a
+//   shared one is copied, as the rebuilding of the path would.
+class Reducer {
+ public:
+  struct Counts {
+    std::uint64_t steps = 0;     // positions rewritten, as `reducir1` counts them
+    std::uint64_t rewrites = 0;  // root rewrites, as `expandir1` counts them
+  };
+
+  explicit Reducer(const Term& rules);
+  Reducer(const Reducer&) = delete;
+  Reducer& operator=(const Reducer&) = delete;
+
+  Term reduce(Term term);
+  const Counts& counts() const noexcept { return counts_; }
+
+ private:
+  // A node on the path being searched, an application: where it is held, the
+  // slot of its spine whose pair holds the element under search and that
+  // element's position, whether every object from the root down to that pair
+  // has a single owner, its candidate rules, and the topmost frame down to
+  // this one whose candidates repeat a variable (-1 when none).
+  struct Frame {
+    Term* slot;
+    Term* cursor;
+    std::size_t position;
+    bool unique;
+    const Candidates* candidates;
+    long top_repeat;
+  };
+
+  Term expand(const Term& term);
+  Term rewrite_once(const Term& term);
+
+  void push_frame(Term* slot);
+  void refresh_candidates(Frame& frame);
+  Term* element_slot(const Frame& frame) const;
+  void replace(Term* slot, Term replacement);
+  void make_path_unique();
+  std::size_t restart_frame() const;
+  Term* after_rewrite(Term* slot);
+  Term* next_element();
+
+  RuleIndex index_;
+  PatternMatcher matcher_;
+  std::uint32_t mark_;
+  Term root_;
+  std::vector<Frame> frames_;
+  Counts counts_;
+};
+
+}  // namespace fosk

@@ -1,0 +1,141 @@
+#include "rewriting/rule_index.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "terms/objects.hpp"
+#include "terms/symbols.hpp"
+
+namespace fosk {
+namespace {
+
+// Where a left side can apply.
+enum class Scope {
+  AnyTerm,      // a variable, or the empty-named symbol that fails on every term
+  Atom,         // an immediate constant: only that very term
+  AnyPair,      // an application whose head is a variable or the empty-named symbol
+  PairHead,     // an application whose head is an application
+  Head,         // an application whose head is an immediate constant
+  Nothing,      // an object constant, or an application headed by one: never identical to a term's
+};
+
+bool is_empty_name(const Term& term) { return term.is_symbol() && symbol_name(term).empty(); }
+
+bool is_variable_or_empty(const Term& term) {
+  if (!term.is_symbol()) return false;
+  const Text& name = symbol_name(term);
+  return name.empty() || (name[0] >= u'A' && name[0] <= u'Z');
+}
+
+Scope scope_of(const Term& left) {
+  if (is_variable_or_empty(left)) return Scope::AnyTerm;
+  if (!left.is_pair()) return left.is_object() ? Scope::Nothing : Scope::Atom;
+  const Term& head = car_of(left);
+  if (is_variable_or_empty(head)) return Scope::AnyPair;
+  if (head.is_pair()) return Scope::PairHead;
+  return head.is_object() ? Scope::Nothing : Scope::Head;
+}
+
+// How a left side looks at a term: the deepest level (the root being 0) at
+// which it tests more than binding a variable, and whether a variable occurs
+// twice. The empty-named symbol and dotted tails count as tests where they
+// stand, which errs on the side of looking again.
+struct Shape {
+  int reach = -1;
+  bool repeats_variable = false;
+};
+
+Shape shape_of(const Term& left) {
+  Shape shape;
+  std::vector<std::uintptr_t> variables;
+  std::vector<std::pair<const Term*, int>> pending{{&left, 0}};
+  while (!pending.empty()) {
+    auto [term, depth] = pending.back();
+    pending.pop_back();
+    if (is_variable_or_empty(*term) && !is_empty_name(*term)) {
+      if (std::find(variables.begin(), variables.end(), term->word()) != variables.end()) {
+        shape.repeats_variable = true;
+      }
+      variables.push_back(term->word());
+      continue;
+    }
+    shape.reach = std::max(shape.reach, depth);
+    if (!term->is_pair()) continue;
+    const Term* rest = term;
+    for (; rest->is_pair(); rest = &cdr_of(*rest)) pending.emplace_back(&car_of(*rest), depth + 1);
+    if (!rest->is_nil()) shape.reach = std::max(shape.reach, depth + 1);
+  }
+  return shape;
+}
+
+void add(Candidates& candidates, const IndexedRule* rule, const Shape& shape) {
+  candidates.rules.push_back(rule);
+  candidates.reach = std::max(candidates.reach, shape.reach);
+  candidates.repeats_variable = candidates.repeats_variable || shape.repeats_variable;
+}
+
+}  // namespace
+
+RuleIndex::RuleIndex(const Term& rules) {
+  for (const Term* rest = &rules; rest->is_pair(); rest = &cdr_of(*rest)) {
+    const Term& rule = car_of(*rest);
+    rules_.push_back(IndexedRule{&car_of(rule), &cdr_of(rule)});
+  }
+  // The keys first, so that every list can then be filled in file order.
+  std::vector<Scope> scopes;
+  std::vector<Shape> shapes;
+  for (const IndexedRule& rule : rules_) {
+    const Term& left = *rule.left;
+    Scope scope = scope_of(left);
+    scopes.push_back(scope);
+    shapes.push_back(shape_of(left));
+    max_reach_ = std::max(max_reach_, shapes.back().reach);
+    if (scope == Scope::Head) by_head_.try_emplace(car_of(left).word());
+    if (scope == Scope::Atom) by_atom_.try_emplace(left.word());
+  }
+  for (std::size_t i = 0; i < rules_.size(); ++i) {
+    const IndexedRule* rule = &rules_[i];
+    const Term& left = *rule->left;
+    const Shape& shape = shapes[i];
+    switch (scopes[i]) {
+      case Scope::AnyTerm:
+        add(any_atom_, rule, shape);
+        add(any_head_, rule, shape);
+        add(pair_head_, rule, shape);
+        for (auto& [key, candidates] : by_atom_) add(candidates, rule, shape);
+        for (auto& [key, candidates] : by_head_) add(candidates, rule, shape);
+        break;
+      case Scope::Atom:
+        add(by_atom_[left.word()], rule, shape);
+        break;
+      case Scope::AnyPair:
+        add(any_head_, rule, shape);
+        add(pair_head_, rule, shape);
+        for (auto& [key, candidates] : by_head_) add(candidates, rule, shape);
+        break;
+      case Scope::PairHead:
+        add(pair_head_, rule, shape);
+        break;
+      case Scope::Head:
+        add(by_head_[car_of(left).word()], rule, shape);
+        break;
+      case Scope::Nothing:
+        break;
+    }
+  }
+}
+
+const Candidates& RuleIndex::candidates_for(const Term& term) const {
+  if (!term.is_pair()) {
+    if (term.is_object()) return any_atom_;
+    auto found = by_atom_.find(term.word());
+    return found == by_atom_.end() ? any_atom_ : found->second;
+  }
+  const Term& head = car_of(term);
+  if (head.is_pair()) return pair_head_;
+  if (head.is_object()) return any_head_;
+  auto found = by_head_.find(head.word());
+  return found == by_head_.end() ? any_head_ : found->second;
+}
+
+}  // namespace fosk
