@@ -5,6 +5,7 @@
 #include "rewriting/instantiation.hpp"
 #include "terms/error.hpp"
 #include "terms/objects.hpp"
+#include "terms/test_hooks.hpp"
 
 namespace fosk {
 namespace {
@@ -39,6 +40,7 @@ Term Reducer::expand(const Term& term) {
     Term next = rewrite_once(current);
     if (next.is_false()) return current;
     ++counts_.rewrites;
+    note_root_rewrite();
     current = std::move(next);
     poll_interrupt();
   }

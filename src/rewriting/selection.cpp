@@ -3,6 +3,7 @@
 #include "rewriting/instantiation.hpp"
 #include "rewriting/matching.hpp"
 #include "terms/objects.hpp"
+#include "terms/test_hooks.hpp"
 
 namespace fosk {
 
@@ -18,7 +19,9 @@ Term primera_definicion_que_unifica(const Term& rules, const Term& term) {
 Term expandir1(const Term& rules, const Term& term) {
   Term match = primera_definicion_que_unifica(rules, term);
   if (match.is_false()) return kFalse;
-  return resolver(cdr_of(car_of(match)), cdr_of(match));
+  Term result = resolver(cdr_of(car_of(match)), cdr_of(match));
+  if (!result.is_false()) note_root_rewrite();
+  return result;
 }
 
 }  // namespace fosk
