@@ -1,7 +1,7 @@
 #include "app/dialogue.hpp"
 
 #include "app/rule_file.hpp"
-#include "rewriting/reduction.hpp"
+#include "rewriting/reducer.hpp"
 #include "terms/objects.hpp"
 #include "terms/printer.hpp"
 #include "terms/reader.hpp"
@@ -28,13 +28,14 @@ int main(const std::vector<Term>& arguments, Sink& output) {
     return 0;
   }
   Term rules = leer_reglamento(arguments.front());
+  Reducer reducer(rules);
   Term prompt = make_string(ascii_text("fosk> "));
   Source input(kStandardInput, ascii_symbol("stdin"));
   for (;;) {
     display(output, prompt);
     Term datum = read_datum(input);
     if (datum.is_constant(Constant::Eof)) return 0;
-    write(output, reducir(rules, datum));
+    write(output, reducer.reduce(std::move(datum)));
     newline(output);
   }
 }

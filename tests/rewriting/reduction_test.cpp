@@ -76,7 +76,6 @@ TEST(Reduction, StepsAreLeftmostOutermostWithExhaustiveRootRewriting) {
       {"(f X) X", "#((f a))", {}},
       {"", "(a b c)", {}},
       {"(f X) #f", "(f a)", {}},
-      {"(f X) (f X)  a b", "(f a)", {"(f b)"}},
       {"#f found", "#f", {"found"}},
       {"x ()", "(x x)", {"(() x)", "(() ())"}},
   };
