@@ -1,8 +1,7 @@
 #include "rewriting/reducer.hpp"
 
-#include <atomic>
+#include <algorithm>
 
-#include "rewriting/instantiation.hpp"
 #include "terms/error.hpp"
 #include "terms/objects.hpp"
 #include "terms/test_hooks.hpp"
@@ -23,13 +22,11 @@ bool has_single_owner(const Term& term) { return term.object()->refs == 1; }
 
 }  // namespace
 
-Reducer::Reducer(const Term& rules) : index_(rules), mark_(next_mark()) {}
+Reducer::Reducer(const Term& rules) : index_(rules), slots_(index_.max_variables()), mark_(next_mark()) {}
 
 Term Reducer::rewrite_once(const Term& term) {
-  for (const IndexedRule* rule : index_.candidates_for(term).rules) {
-    if (matcher_.match(*rule->left, term)) {
-      return instantiate(*rule->right, [&](const Term& variable) { return matcher_.value_of(variable); });
-    }
+  for (const CompiledRule* rule : index_.candidates_for(term).rules) {
+    if (rule->match(term, slots_, lists_)) return rule->instantiate(slots_, values_);
   }
   return kFalse;
 }
@@ -94,15 +91,38 @@ void Reducer::replace(Term* slot, Term replacement) {
   if (frames_.back().position == 0) refresh_candidates(frames_.back());
 }
 
+// The element positions from frame `first` down to the changed place.
+class Reducer::PathPositions {
+ public:
+  PathPositions(const std::vector<Frame>& frames, std::size_t first) : frames_(frames), first_(first) {}
+  struct Iterator {
+    const Frame* frame;
+    std::uint32_t operator*() const { return static_cast<std::uint32_t>(frame->position); }
+    Iterator& operator++() {
+      ++frame;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return frame != other.frame; }
+  };
+  Iterator begin() const { return {frames_.data() + first_}; }
+  Iterator end() const { return {frames_.data() + frames_.size()}; }
+
+ private:
+  const std::vector<Frame>& frames_;
+  std::size_t first_;
+};
+
 // The topmost open frame whose node may have become a redex through the
-// change of its element under search, or the number of frames when none.
-std::size_t Reducer::restart_frame() const {
+// change of the element under search, or the number of frames when none.
+std::size_t Reducer::restart_frame(bool replaced_false) const {
+  if (replaced_false) return 0;
   std::size_t depth = frames_.size();
-  std::size_t start = depth;
-  if (frames_.back().top_repeat >= 0) start = static_cast<std::size_t>(frames_.back().top_repeat);
-  std::size_t reach = static_cast<std::size_t>(index_.max_reach() < 0 ? 0 : index_.max_reach());
+  std::size_t start = frames_.back().position == 0 ? depth - 1 : depth;
+  long top_repeat = frames_.back().top_repeat;
+  if (top_repeat >= 0) start = std::min(start, static_cast<std::size_t>(top_repeat));
+  std::size_t reach = static_cast<std::size_t>(std::max(index_.max_reach(), 0));
   for (std::size_t k = depth > reach ? depth - reach : 0; k < start; ++k) {
-    if (frames_[k].candidates->reach >= static_cast<long>(depth - k)) return k;
+    if (frames_[k].candidates->places.examines(PathPositions(frames_, k))) return k;
   }
   return start;
 }
@@ -112,10 +132,11 @@ std::size_t Reducer::restart_frame() const {
 // of its own when it changes; then the search goes on inside the last
 // replacement, which no rule rewrites at its root. Answers the next slot to
 // visit, or null when the search is over.
-Term* Reducer::after_rewrite(Term* slot) {
+Term* Reducer::after_rewrite(Term* slot, bool replaced_false) {
   for (;;) {
     if (frames_.empty()) break;
-    std::size_t start = restart_frame();
+    std::size_t start = restart_frame(replaced_false);
+    replaced_false = false;
     bool rewritten = false;
     for (std::size_t k = start; k < frames_.size(); ++k) {
       Term* ancestor = frames_[k].slot;
@@ -171,8 +192,9 @@ Term Reducer::reduce(Term term) {
     Term expanded = expand(*visiting);
     if (!identical(expanded, *visiting)) {
       ++counts_.steps;
+      bool replaced_false = visiting->is_false();
       replace(visiting, std::move(expanded));
-      visiting = after_rewrite(visiting);
+      visiting = after_rewrite(visiting, replaced_false);
       continue;
     }
     expanded = kFalse;  // not an owner while the node's owners are counted

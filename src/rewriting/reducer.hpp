@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "rewriting/matching.hpp"
 #include "rewriting/rule_index.hpp"
 #include "terms/term.hpp"
 
@@ -21,8 +20,11 @@ namespace fosk {
 //   result would have been rewritten again. Identity replaces equality.
 // - After a rewrite, the positions before it in pre-order that are not its
 //   ancestors were found in normal form and are unchanged. An ancestor can
-//   only have become a redex if one of its candidate left sides looks as deep
-//   as the change, or repeats a variable; the others keep their outcome.
+//   only have become a redex if one of its candidate left sides looks at the
+//   changed place, or repeats a variable, or its head changed (which changes
+//   its candidates), or the changed place held the false value (a right side
+//   that is a variable bound there gave #f before and a term now); the
+//   others keep their outcome.
 // - A node found in normal form is marked, and never searched again: being a
 //   normal form does not depend on where a term stands.
 // - Nodes on the path that have a single owner are updated in place; a
@@ -56,6 +58,8 @@ class Reducer {
     long top_repeat;
   };
 
+  class PathPositions;
+
   Term expand(const Term& term);
   Term rewrite_once(const Term& term);
 
@@ -64,12 +68,14 @@ class Reducer {
   Term* element_slot(const Frame& frame) const;
   void replace(Term* slot, Term replacement);
   void make_path_unique();
-  std::size_t restart_frame() const;
-  Term* after_rewrite(Term* slot);
+  std::size_t restart_frame(bool replaced_false) const;
+  Term* after_rewrite(Term* slot, bool replaced_false);
   Term* next_element();
 
   RuleIndex index_;
-  PatternMatcher matcher_;
+  std::vector<const Term*> slots_;
+  std::vector<const Term*> lists_;
+  std::vector<Term> values_;
   std::uint32_t mark_;
   Term root_;
   std::vector<Frame> frames_;

@@ -68,24 +68,57 @@ Shape shape_of(const Term& left) {
   return shape;
 }
 
-void add(Candidates& candidates, const IndexedRule* rule, const Shape& shape) {
+void add(Candidates& candidates, const CompiledRule* rule, const Shape& shape) {
   candidates.rules.push_back(rule);
-  candidates.reach = std::max(candidates.reach, shape.reach);
+  candidates.places.add(rule->left());
   candidates.repeats_variable = candidates.repeats_variable || shape.repeats_variable;
 }
 
 }  // namespace
 
+std::uint32_t ExaminedPlaces::child(std::uint32_t node, std::uint32_t position) const {
+  for (const auto& [at, child] : nodes_[node].children) {
+    if (at == position) return child;
+  }
+  return kNone;
+}
+
+std::uint32_t ExaminedPlaces::add_child(std::uint32_t node, std::uint32_t position) {
+  std::uint32_t existing = child(node, position);
+  if (existing != kNone) return existing;
+  auto added = static_cast<std::uint32_t>(nodes_.size());
+  nodes_.emplace_back();
+  nodes_[node].children.emplace_back(position, added);
+  return added;
+}
+
+void ExaminedPlaces::add(const Term& left) {
+  if (is_variable_or_empty(left) && !is_empty_name(left)) return;
+  if (nodes_.empty()) nodes_.emplace_back();
+  std::vector<std::pair<const Term*, std::uint32_t>> pending{{&left, 0}};
+  while (!pending.empty()) {
+    auto [term, node] = pending.back();
+    pending.pop_back();
+    std::uint32_t position = 0;
+    for (const Term* rest = term; rest->is_pair(); rest = &cdr_of(*rest), ++position) {
+      const Term& element = car_of(*rest);
+      if (is_variable_or_empty(element) && !is_empty_name(element)) continue;
+      pending.emplace_back(&element, add_child(node, position));
+    }
+  }
+}
+
 RuleIndex::RuleIndex(const Term& rules) {
   for (const Term* rest = &rules; rest->is_pair(); rest = &cdr_of(*rest)) {
     const Term& rule = car_of(*rest);
-    rules_.push_back(IndexedRule{&car_of(rule), &cdr_of(rule)});
+    rules_.emplace_back(car_of(rule), cdr_of(rule));
+    max_variables_ = std::max(max_variables_, rules_.back().variable_count());
   }
   // The keys first, so that every list can then be filled in file order.
   std::vector<Scope> scopes;
   std::vector<Shape> shapes;
-  for (const IndexedRule& rule : rules_) {
-    const Term& left = *rule.left;
+  for (const CompiledRule& rule : rules_) {
+    const Term& left = rule.left();
     Scope scope = scope_of(left);
     scopes.push_back(scope);
     shapes.push_back(shape_of(left));
@@ -94,8 +127,8 @@ RuleIndex::RuleIndex(const Term& rules) {
     if (scope == Scope::Atom) by_atom_.try_emplace(left.word());
   }
   for (std::size_t i = 0; i < rules_.size(); ++i) {
-    const IndexedRule* rule = &rules_[i];
-    const Term& left = *rule->left;
+    const CompiledRule* rule = &rules_[i];
+    const Term& left = rule->left();
     const Shape& shape = shapes[i];
     switch (scopes[i]) {
       case Scope::AnyTerm:
@@ -123,19 +156,40 @@ RuleIndex::RuleIndex(const Term& rules) {
         break;
     }
   }
+  auto index_symbols = [](const std::unordered_map<std::uintptr_t, Candidates>& lists,
+                          std::vector<const Candidates*>& by_symbol) {
+    for (const auto& [word, candidates] : lists) {
+      Term key = Term::share(word);
+      if (!key.is_symbol()) continue;
+      if (by_symbol.size() <= key.table_index()) by_symbol.resize(key.table_index() + 1, nullptr);
+      by_symbol[key.table_index()] = &candidates;
+    }
+  };
+  index_symbols(by_head_, by_head_symbol_);
+  index_symbols(by_atom_, by_atom_symbol_);
+}
+
+const Candidates& RuleIndex::by_key(const std::unordered_map<std::uintptr_t, Candidates>& lists,
+                                    const std::vector<const Candidates*>& by_symbol, const Term& key,
+                                    const Candidates& otherwise) const {
+  if (key.is_symbol()) {
+    std::uint32_t index = key.table_index();
+    const Candidates* found = index < by_symbol.size() ? by_symbol[index] : nullptr;
+    return found == nullptr ? otherwise : *found;
+  }
+  auto found = lists.find(key.word());
+  return found == lists.end() ? otherwise : found->second;
 }
 
 const Candidates& RuleIndex::candidates_for(const Term& term) const {
   if (!term.is_pair()) {
     if (term.is_object()) return any_atom_;
-    auto found = by_atom_.find(term.word());
-    return found == by_atom_.end() ? any_atom_ : found->second;
+    return by_key(by_atom_, by_atom_symbol_, term, any_atom_);
   }
   const Term& head = car_of(term);
   if (head.is_pair()) return pair_head_;
   if (head.is_object()) return any_head_;
-  auto found = by_head_.find(head.word());
-  return found == by_head_.end() ? any_head_ : found->second;
+  return by_key(by_head_, by_head_symbol_, head, any_head_);
 }
 
 }  // namespace fosk

@@ -4,23 +4,49 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rewriting/compiled_rule.hpp"
 #include "terms/term.hpp"
 
 namespace fosk {
 
-// One rule as the index keeps it.
-struct IndexedRule {
-  const Term* left;
-  const Term* right;
+// The places of a term that some left sides look at beyond binding a
+// variable, as a tree of element positions: a place is looked at when one of
+// the left sides has a constant, an application or the empty-named symbol
+// exactly there.
+class ExaminedPlaces {
+ public:
+  void add(const Term& left);
+  // Whether the place reached by these element positions, one per level from
+  // the root down, is looked at.
+  template <typename Positions>
+  bool examines(const Positions& positions) const {
+    if (nodes_.empty()) return false;
+    std::uint32_t node = 0;
+    for (std::uint32_t position : positions) {
+      node = child(node, position);
+      if (node == kNone) return false;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0;  // the root is nobody's child
+  std::uint32_t child(std::uint32_t node, std::uint32_t position) const;
+  std::uint32_t add_child(std::uint32_t node, std::uint32_t position);
+
+  struct Node {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> children;  // position, node
+  };
+  std::vector<Node> nodes_;
 };
 
 // The rules that may match a term or fail on it, in file order, with what
-// the engine needs to know about their left sides: how deep below the root
-// they look at a term, and whether one of them repeats a variable (and so
-// compares whole sub-terms).
+// the engine needs to know about their left sides: the places of a term they
+// look at, and whether one of them repeats a variable (and so compares whole
+// sub-terms).
 struct Candidates {
-  std::vector<const IndexedRule*> rules;
-  int reach = -1;
+  std::vector<const CompiledRule*> rules;
+  ExaminedPlaces places;
   bool repeats_variable = false;
 };
 
@@ -37,17 +63,28 @@ class RuleIndex {
   RuleIndex& operator=(const RuleIndex&) = delete;
 
   const Candidates& candidates_for(const Term& term) const;
-  // The deepest reach of any left side.
+  // The deepest level below the root that any left side looks at.
   int max_reach() const noexcept { return max_reach_; }
+  // The most variables of any left side.
+  std::size_t max_variables() const noexcept { return max_variables_; }
 
  private:
-  std::vector<IndexedRule> rules_;
+  const Candidates& by_key(const std::unordered_map<std::uintptr_t, Candidates>& lists,
+                           const std::vector<const Candidates*>& by_symbol, const Term& key,
+                           const Candidates& otherwise) const;
+
+  std::vector<CompiledRule> rules_;
   std::unordered_map<std::uintptr_t, Candidates> by_head_;
   std::unordered_map<std::uintptr_t, Candidates> by_atom_;
+  // The same lists for symbol keys, by the symbol's index: the common case
+  // without hashing.
+  std::vector<const Candidates*> by_head_symbol_;
+  std::vector<const Candidates*> by_atom_symbol_;
   Candidates any_head_;
   Candidates pair_head_;
   Candidates any_atom_;
   int max_reach_ = -1;
+  std::size_t max_variables_ = 0;
 };
 
 }  // namespace fosk

@@ -21,7 +21,9 @@ namespace {
 // rules that never end.
 class Generator {
  public:
-  explicit Generator(unsigned seed) : random_(seed) {}
+  // A tricky generator favours variable heads, the false value and right
+  // sides that are lone variables.
+  Generator(unsigned start, bool tricky) : random_(start), tricky_(tricky) {}
 
   std::string rules() {
     std::string text;
@@ -45,16 +47,19 @@ class Generator {
   std::string one_of(std::initializer_list<const char*> choices) {
     return *(choices.begin() + pick(static_cast<int>(choices.size())));
   }
-  std::string atom() { return one_of({"a", "b", "0", "1", "()", "#f", "\"s\"", "X", "c"}); }
+  std::string atom() {
+    if (tricky_ && pick(3) == 0) return "#f";
+    return one_of({"a", "b", "0", "1", "()", "#f", "\"s\"", "X", "c"});
+  }
   std::string head() { return one_of({"f", "g", "h", "f", "g", "k"}); }
   std::string variable() { return one_of({"X", "Y", "Z"}); }
 
   std::string pattern(int depth) {
     int choice = pick(depth >= 2 ? 4 : 12);
     if (choice < 2) return variable();
-    if (choice < 4) return one_of({"a", "b", "0", "()", "#f", "c"});
+    if (choice < 4) return tricky_ && pick(2) == 0 ? "#f" : one_of({"a", "b", "0", "()", "#f", "c"});
     if (choice == 4 && pick(8) == 0) return "||";
-    std::string text = "(" + (pick(10) == 0 ? variable() : head());
+    std::string text = "(" + (pick(tricky_ ? 3 : 10) == 0 ? variable() : head());
     int arguments = pick(3);
     for (int i = 0; i < arguments; ++i) text += " " + pattern(depth + 1);
     if (pick(20) == 0) text += " . " + variable();
@@ -63,7 +68,7 @@ class Generator {
 
   std::string right_side(int depth) {
     int choice = pick(depth >= 3 ? 4 : 10);
-    if (choice < 2) return variable();
+    if (choice < (tricky_ && depth == 0 ? 5 : 2)) return variable();
     if (choice < 4) return one_of({"a", "b", "0", "#f", "c", "()"});
     if (choice == 4 && pick(30) == 0) return "||";
     std::string text = "(" + (pick(12) == 0 ? variable() : head());
@@ -74,6 +79,7 @@ class Generator {
   }
 
   std::mt19937 random_;
+  bool tricky_;
 };
 
 // What a reduction came to: its normal form, its error, or the end of the
@@ -112,10 +118,37 @@ bool same(const Outcome& a, const Outcome& b) {
   return equal(a.value, b.value);
 }
 
+void expect_same_outcome(const std::string& rule_text, const std::string& term_text) {
+  Term list = testing::rules(rule_text);
+  Outcome literal = outcome_of([&] { return reducir(list, testing::parse(term_text)); });
+  Outcome fast = outcome_of([&] {
+    Reducer reducer(list);
+    return reducer.reduce(testing::parse(term_text));
+  });
+  EXPECT_TRUE(same(literal, fast)) << "rules:\n" << rule_text << "term: " << term_text << "\nliteral: " << literal.kind
+                                   << " " << literal.message << "\nfast: " << fast.kind << " " << fast.message;
+}
+
+// Changes that make an ancestor a redex without its left side looking at the
+// changed place: a rule that gave #f through a variable bound to the place,
+// a head that takes away the rule that hid the others, a repeated variable.
+TEST(EngineDifferential, AncestorsThatBecomeRedexesFromAfar) {
+  const char* cases[][2] = {
+      {"(F X) X  #f found", "(g #f)"},
+      {"(F X) X  #f found", "(g (h #f))"},
+      {"(F (G X)) X  #f found", "(g (h #f))"},
+      {"(a X) #f  (F X) (done F X)  b a", "(b 1)"},
+      {"(f X X) same  b a", "(f a b)"},
+      {"(f (g X) Y) (r X Y)  (k) (g z)", "(f (k) 1)"},
+      {"(f (g (h X))) X  (k) z  z (h q)", "(f (g (k)))"},
+  };
+  for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
+}
+
 TEST(EngineDifferential, GeneratedRulesAndTermsGiveTheSameOutcomes) {
   int kinds[3] = {0, 0, 0};
-  for (unsigned seed = 0; seed < 4000; ++seed) {
-    Generator generator(seed);
+  for (unsigned start = 0; start < 8000; ++start) {
+    Generator generator(start, start % 2 == 1);
     std::string rule_text = generator.rules();
     std::string term_text = generator.term();
     Term list = testing::rules(rule_text);

@@ -1,0 +1,183 @@
+#include "rewriting/compiled_rule.hpp"
+
+#include <algorithm>
+
+#include "terms/equality.hpp"
+#include "terms/error.hpp"
+#include "terms/objects.hpp"
+#include "terms/symbols.hpp"
+
+namespace fosk {
+namespace {
+
+bool is_empty_name(const Term& term) { return term.is_symbol() && symbol_name(term).empty(); }
+
+bool is_variable(const Term& term) {
+  if (!term.is_symbol()) return false;
+  const Text& name = symbol_name(term);
+  return !name.empty() && name[0] >= u'A' && name[0] <= u'Z';
+}
+
+[[noreturn]] void fail_empty_name() { fail_string_ref(make_string(Text()), Term::fixnum(0)); }
+
+std::uint32_t slot_of(const std::vector<std::uintptr_t>& variables, const Term& variable) {
+  auto found = std::find(variables.begin(), variables.end(), variable.word());
+  return static_cast<std::uint32_t>(found - variables.begin());
+}
+
+}  // namespace
+
+CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
+  std::vector<std::uintptr_t> variables;
+  compile_left(left, variables);
+  variable_count_ = variables.size();
+  compile_right(right, variables);
+}
+
+// The tests in the order matching performs them: a term before its elements,
+// each element's tests before the next element's.
+void CompiledRule::compile_left(const Term& left, std::vector<std::uintptr_t>& variables) {
+  struct Todo {
+    const Term* term;
+    bool element;    // emit the step to the next element, then the element
+    const Term* end; // close a list ending in this rest
+  };
+  std::vector<Todo> todo{{&left, false, nullptr}};
+  while (!todo.empty()) {
+    Todo next = todo.back();
+    todo.pop_back();
+    if (next.end != nullptr) {
+      if (next.end->is_nil()) {
+        pattern_.push_back({Test::EndList, 0, kNil});
+      } else {
+        pattern_.push_back({Test::EndDotted, 0, *next.end});
+      }
+      continue;
+    }
+    if (next.element) pattern_.push_back({Test::Element, 0, kNil});
+    const Term& term = *next.term;
+    if (is_empty_name(term)) {
+      pattern_.push_back({Test::EmptyName, 0, kNil});
+    } else if (is_variable(term)) {
+      std::uint32_t slot = slot_of(variables, term);
+      if (slot == variables.size()) {
+        variables.push_back(term.word());
+        pattern_.push_back({Test::Bind, slot, kNil});
+      } else {
+        pattern_.push_back({Test::Compare, slot, kNil});
+      }
+    } else if (!term.is_pair()) {
+      pattern_.push_back({Test::Identical, 0, term});
+    } else {
+      pattern_.push_back({Test::Enter, 0, kNil});
+      std::vector<const Term*> elements;
+      const Term* rest = &term;
+      for (; rest->is_pair(); rest = &cdr_of(*rest)) elements.push_back(&car_of(*rest));
+      todo.push_back({nullptr, false, rest});
+      for (auto it = elements.rbegin(); it != elements.rend(); ++it) todo.push_back({*it, true, nullptr});
+    }
+  }
+}
+
+// The steps that build the instance, children before the list that holds
+// them; a dotted tail is dropped without being looked at.
+void CompiledRule::compile_right(const Term& right, const std::vector<std::uintptr_t>& variables) {
+  struct Todo {
+    const Term* term;
+    std::uint32_t close;  // when non-zero: build a list of this many elements
+  };
+  std::vector<Todo> todo{{&right, 0}};
+  while (!todo.empty()) {
+    Todo next = todo.back();
+    todo.pop_back();
+    if (next.close != 0) {
+      template_.push_back({Build::List, next.close, kNil});
+      continue;
+    }
+    const Term& term = *next.term;
+    if (is_empty_name(term)) {
+      right_fails_ = true;
+    } else if (is_variable(term)) {
+      std::uint32_t slot = slot_of(variables, term);
+      if (slot == variables.size()) {
+        template_.push_back({Build::Constant, 0, kFalse});  // never bound: the false value
+      } else {
+        template_.push_back({Build::Variable, slot, kNil});
+      }
+    } else if (!term.is_pair()) {
+      template_.push_back({Build::Constant, 0, term});
+    } else {
+      std::vector<const Term*> elements;
+      for (const Term* rest = &term; rest->is_pair(); rest = &cdr_of(*rest)) elements.push_back(&car_of(*rest));
+      todo.push_back({nullptr, static_cast<std::uint32_t>(elements.size())});
+      for (auto it = elements.rbegin(); it != elements.rend(); ++it) todo.push_back({*it, 0});
+    }
+  }
+}
+
+bool CompiledRule::match(const Term& term, std::vector<const Term*>& slots, std::vector<const Term*>& lists) const {
+  lists.clear();
+  const Term* current = &term;
+  for (const PatternStep& step : pattern_) {
+    switch (step.test) {
+      case Test::Identical:
+        if (!identical(*current, step.constant)) return false;
+        break;
+      case Test::Bind:
+        slots[step.slot] = current;
+        break;
+      case Test::Compare:
+        if (!equal(*slots[step.slot], *current)) return false;
+        break;
+      case Test::EmptyName:
+        fail_empty_name();
+      case Test::Enter:
+        if (!current->is_pair()) return false;
+        lists.push_back(current);
+        break;
+      case Test::Element: {
+        const Term* rest = lists.back();
+        if (rest->is_nil()) return false;
+        if (!rest->is_pair()) fail_car(*rest);
+        current = &car_of(*rest);
+        lists.back() = &cdr_of(*rest);
+        break;
+      }
+      case Test::EndList:
+        if (!lists.back()->is_nil()) return false;
+        lists.pop_back();
+        break;
+      case Test::EndDotted:
+        if (lists.back()->is_nil()) return false;
+        fail_car(step.constant);
+    }
+  }
+  return true;
+}
+
+Term CompiledRule::instantiate(const std::vector<const Term*>& slots, std::vector<Term>& values) const {
+  if (right_fails_) fail_empty_name();
+  values.clear();
+  for (const TemplateStep& step : template_) {
+    switch (step.build) {
+      case Build::Constant:
+        values.push_back(step.constant);
+        break;
+      case Build::Variable:
+        values.push_back(*slots[step.operand]);
+        break;
+      case Build::List: {
+        Term list = kNil;
+        for (std::uint32_t i = 0; i < step.operand; ++i) {
+          list = cons(std::move(values.back()), std::move(list));
+          values.pop_back();
+        }
+        values.push_back(std::move(list));
+        break;
+      }
+    }
+  }
+  return std::move(values.back());
+}
+
+}  // namespace fosk
