@@ -21,22 +21,22 @@ namespace {
 // rules that never end.
 class Generator {
  public:
-  // A tricky generator favours variable heads, the false value and right
-  // sides that are lone variables.
-  Generator(unsigned start, bool tricky) : random_(start), tricky_(tricky) {}
+  // A small generator draws from so few symbols that rules meet terms, and
+  // their interplay, much more often.
+  Generator(unsigned start, bool small) : random_(start), small_(small) {}
 
   std::string rules() {
     std::string text;
-    int count = 1 + pick(6);
+    int count = 1 + pick(small_ ? 4 : 6);
     for (int i = 0; i < count; ++i) text += pattern(0) + "  " + right_side(0) + "\n";
     return text;
   }
 
   std::string term(int depth = 0) {
-    int choice = pick(depth >= 4 ? 3 : 10);
-    if (choice < 3) return atom();
+    int choice = pick(depth >= (small_ ? 3 : 4) ? 3 : 10);
+    if (choice < (depth == 0 ? 1 : 3)) return atom();
     std::string text = "(" + head();
-    int arguments = pick(4);
+    int arguments = small_ ? 1 + pick(2) : pick(4);
     for (int i = 0; i < arguments; ++i) text += " " + term(depth + 1);
     if (pick(25) == 0) text += " . " + atom();
     return text + ")";
@@ -48,38 +48,30 @@ class Generator {
     return *(choices.begin() + pick(static_cast<int>(choices.size())));
   }
   std::string atom() {
-    if (tricky_ && pick(3) == 0) return "#f";
+    if (small_) return one_of({"a", "#f", "b"});
     return one_of({"a", "b", "0", "1", "()", "#f", "\"s\"", "X", "c"});
   }
-  std::string head() { return one_of({"f", "g", "h", "f", "g", "k"}); }
-  std::string variable() { return one_of({"X", "Y", "Z"}); }
+  std::string head() { return small_ ? one_of({"f", "g"}) : one_of({"f", "g", "h", "f", "g", "k"}); }
+  std::string variable() { return small_ ? one_of({"X", "Y"}) : one_of({"X", "Y", "Z"}); }
 
-  std::string pattern(int depth) {
-    int choice = pick(depth >= 2 ? 4 : 12);
-    if (choice < 2) return variable();
-    if (choice < 4) return tricky_ && pick(2) == 0 ? "#f" : one_of({"a", "b", "0", "()", "#f", "c"});
-    if (choice == 4 && pick(8) == 0) return "||";
-    std::string text = "(" + (pick(tricky_ ? 3 : 10) == 0 ? variable() : head());
-    int arguments = pick(3);
-    for (int i = 0; i < arguments; ++i) text += " " + pattern(depth + 1);
+  // A left side when `left`, else a right side: right sides hold the
+  // empty-named symbol more rarely, since it ends every run that meets it.
+  std::string side(int depth, bool left) {
+    int choice = pick(depth >= (left ? 2 : 3) ? 4 : 10);
+    if (choice < (small_ && depth == 0 && !left ? 4 : 2)) return variable();
+    if (choice < 4) return small_ ? atom() : one_of({"a", "b", "0", "()", "#f", "c"});
+    if (choice == 4 && pick(left ? 8 : 30) == 0) return "||";
+    std::string text = "(" + (pick(small_ ? 3 : 10) == 0 ? variable() : head());
+    int arguments = small_ ? 1 + pick(2) : pick(3);
+    for (int i = 0; i < arguments; ++i) text += " " + side(depth + 1, left);
     if (pick(20) == 0) text += " . " + variable();
     return text + ")";
   }
-
-  std::string right_side(int depth) {
-    int choice = pick(depth >= 3 ? 4 : 10);
-    if (choice < (tricky_ && depth == 0 ? 5 : 2)) return variable();
-    if (choice < 4) return one_of({"a", "b", "0", "#f", "c", "()"});
-    if (choice == 4 && pick(30) == 0) return "||";
-    std::string text = "(" + (pick(12) == 0 ? variable() : head());
-    int arguments = pick(3);
-    for (int i = 0; i < arguments; ++i) text += " " + right_side(depth + 1);
-    if (pick(20) == 0) text += " . " + variable();
-    return text + ")";
-  }
+  std::string pattern(int depth) { return side(depth, true); }
+  std::string right_side(int depth) { return side(depth, false); }
 
   std::mt19937 random_;
-  bool tricky_;
+  bool small_;
 };
 
 // What a reduction came to: its normal form, its error, or the end of the
@@ -92,9 +84,8 @@ struct Outcome {
 };
 
 template <typename Reduce>
-Outcome outcome_of(Reduce reduce) {
-  constexpr std::uint64_t kBudget = 300;
-  rewrite_budget = kBudget;
+Outcome outcome_of(Reduce reduce, std::uint64_t budget = 300) {
+  rewrite_budget = budget;
   Outcome outcome;
   try {
     outcome.value = reduce();
@@ -137,7 +128,7 @@ TEST(EngineDifferential, AncestorsThatBecomeRedexesFromAfar) {
       {"(F X) X  #f found", "(g #f)"},
       {"(F X) X  #f found", "(g (h #f))"},
       {"(F (G X)) X  #f found", "(g (h #f))"},
-      {"(a X) #f  (F X) (done F X)  b a", "(b 1)"},
+      {"(a X) #f  (F X) (done F X)  a b", "(a 1)"},
       {"(f X X) same  b a", "(f a b)"},
       {"(f (g X) Y) (r X Y)  (k) (g z)", "(f (k) 1)"},
       {"(f (g (h X))) X  (k) z  z (h q)", "(f (g (k)))"},
@@ -147,7 +138,7 @@ TEST(EngineDifferential, AncestorsThatBecomeRedexesFromAfar) {
 
 TEST(EngineDifferential, GeneratedRulesAndTermsGiveTheSameOutcomes) {
   int kinds[3] = {0, 0, 0};
-  for (unsigned start = 0; start < 8000; ++start) {
+  for (unsigned start = 0; start < 6000; ++start) {
     Generator generator(start, start % 2 == 1);
     std::string rule_text = generator.rules();
     std::string term_text = generator.term();
@@ -166,6 +157,32 @@ TEST(EngineDifferential, GeneratedRulesAndTermsGiveTheSameOutcomes) {
   EXPECT_GT(kinds[0], 100);
   EXPECT_GT(kinds[1], 20);
   EXPECT_GT(kinds[2], 20);
+}
+
+// Every pair of rules from small sets of left and right sides, on a few
+// terms: where random rule sets rarely meet, all meetings are tried.
+TEST(EngineDifferential, EveryPairOfSmallRules) {
+  const char* lefts[] = {"a",      "#f",      "X",           "(f X)",   "(f a)",         "(f #f)",
+                         "(X Y)",  "(X a)",   "(f (g X))",   "(f X X)", "(X (g Y))",     "(f X . Y)",
+                         "(g)",    "||",      "(f (X))"};
+  const char* rights[] = {"X", "Y", "a", "#f", "(f X)", "(g Y)", "(g a)", "(f (g X))", "(X)", "b"};
+  const char* terms[] = {"(f #f)",       "(g #f)",  "(f (g #f))",     "(g (f a))",
+                         "(f a)",        "(g (g a) #f)", "((f a) b)", "(f (g (h #f)))"};
+  std::vector<std::string> rules;
+  for (const char* left : lefts) {
+    for (const char* right : rights) rules.push_back(std::string(left) + " " + right);
+  }
+  for (const std::string& first : rules) {
+    for (const std::string& second : rules) {
+      Term list = testing::rules(first + "\n" + second);
+      Reducer reducer(list);
+      for (const char* term : terms) {
+        Outcome literal = outcome_of([&] { return reducir(list, testing::parse(term)); }, 40);
+        Outcome fast = outcome_of([&] { return reducer.reduce(testing::parse(term)); }, 40);
+        ASSERT_TRUE(same(literal, fast)) << first << "\n" << second << "\nterm " << term;
+      }
+    }
+  }
 }
 
 }  // namespace
