@@ -32,6 +32,22 @@ CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   compile_left(left, variables);
   variable_count_ = variables.size();
   compile_right(right, variables);
+  std::size_t lists = 0;
+  for (const PatternStep& step : pattern_) {
+    if (step.test == Test::Enter) list_depth_ = std::max(list_depth_, ++lists);
+    if (step.test == Test::EndList || step.test == Test::EndDotted) --lists;
+  }
+  std::size_t values = 0;
+  for (const TemplateStep& step : template_) {
+    values = step.build == Build::List ? values - step.operand + 1 : values + 1;
+    value_depth_ = std::max(value_depth_, values);
+  }
+}
+
+void CompiledRule::Scratch::make_room_for(const CompiledRule& rule) {
+  slots.resize(std::max(slots.size(), rule.variable_count_));
+  lists.resize(std::max(lists.size(), rule.list_depth_));
+  values.resize(std::max(values.size(), rule.value_depth_));
 }
 
 // The tests in the order matching performs them: a term before its elements,
@@ -115,69 +131,77 @@ void CompiledRule::compile_right(const Term& right, const std::vector<std::uintp
   }
 }
 
-bool CompiledRule::match(const Term& term, std::vector<const Term*>& slots, std::vector<const Term*>& lists) const {
-  lists.clear();
+bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) const {
+  const Term** slots = scratch.slots.data();
+  const Term** lists = scratch.lists.data();
+  std::size_t top = 0;  // the lists being walked are lists[0] to lists[top - 1]
   const Term* current = &term;
-  for (const PatternStep& step : pattern_) {
-    switch (step.test) {
+  const PatternStep* step = pattern_.data();
+  const PatternStep* end = step + pattern_.size();
+  if (head_known) {
+    lists[top++] = &cdr_of(term);
+    step += kHeadSteps;
+  }
+  for (; step != end; ++step) {
+    switch (step->test) {
       case Test::Identical:
-        if (!identical(*current, step.constant)) return false;
+        if (!identical(*current, step->constant)) return false;
         break;
       case Test::Bind:
-        slots[step.slot] = current;
+        slots[step->slot] = current;
         break;
       case Test::Compare:
-        if (!equal(*slots[step.slot], *current)) return false;
+        if (!equal(*slots[step->slot], *current)) return false;
         break;
       case Test::EmptyName:
         fail_empty_name();
       case Test::Enter:
         if (!current->is_pair()) return false;
-        lists.push_back(current);
+        lists[top++] = current;
         break;
       case Test::Element: {
-        const Term* rest = lists.back();
-        if (rest->is_nil()) return false;
-        if (!rest->is_pair()) fail_car(*rest);
+        const Term* rest = lists[top - 1];
+        if (!rest->is_pair()) {
+          if (rest->is_nil()) return false;
+          fail_car(*rest);
+        }
         current = &car_of(*rest);
-        lists.back() = &cdr_of(*rest);
+        lists[top - 1] = &cdr_of(*rest);
         break;
       }
       case Test::EndList:
-        if (!lists.back()->is_nil()) return false;
-        lists.pop_back();
+        if (!lists[--top]->is_nil()) return false;
         break;
       case Test::EndDotted:
-        if (lists.back()->is_nil()) return false;
-        fail_car(step.constant);
+        if (lists[top - 1]->is_nil()) return false;
+        fail_car(step->constant);
     }
   }
   return true;
 }
 
-Term CompiledRule::instantiate(const std::vector<const Term*>& slots, std::vector<Term>& values) const {
+Term CompiledRule::instantiate(Scratch& scratch) const {
   if (right_fails_) fail_empty_name();
-  values.clear();
+  const Term** slots = scratch.slots.data();
+  Term* values = scratch.values.data();
+  std::size_t top = 0;
   for (const TemplateStep& step : template_) {
     switch (step.build) {
       case Build::Constant:
-        values.push_back(step.constant);
+        values[top++] = step.constant;
         break;
       case Build::Variable:
-        values.push_back(*slots[step.operand]);
+        values[top++] = *slots[step.operand];
         break;
       case Build::List: {
         Term list = kNil;
-        for (std::uint32_t i = 0; i < step.operand; ++i) {
-          list = cons(std::move(values.back()), std::move(list));
-          values.pop_back();
-        }
-        values.push_back(std::move(list));
+        for (std::uint32_t i = 0; i < step.operand; ++i) list = cons(std::move(values[--top]), std::move(list));
+        values[top++] = std::move(list);
         break;
       }
     }
   }
-  return std::move(values.back());
+  return std::move(values[0]);
 }
 
 }  // namespace fosk

@@ -15,14 +15,24 @@ class CompiledRule {
  public:
   CompiledRule(const Term& left, const Term& right);
 
-  // Matches the left side against the term. On success `slots` holds, for each
-  // variable of the left side, the sub-term of the term it stands for.
-  bool match(const Term& term, std::vector<const Term*>& slots, std::vector<const Term*>& lists) const;
+  // Room that matching and instantiating need: a slot per variable of the
+  // left side, a place per list being walked, a place per value being built.
+  struct Scratch {
+    std::vector<const Term*> slots;
+    std::vector<const Term*> lists;
+    std::vector<Term> values;
+    void make_room_for(const CompiledRule& rule);
+  };
+
+  // Matches the left side against the term. On success the scratch slots
+  // hold, for each variable of the left side, the sub-term it stands for.
+  // With `head_known` the term is an application whose head is already known
+  // to be this left side's constant head, and the match starts after it.
+  bool match(const Term& term, Scratch& scratch, bool head_known) const;
   // The right side with the variables of the last successful match.
-  Term instantiate(const std::vector<const Term*>& slots, std::vector<Term>& values) const;
+  Term instantiate(Scratch& scratch) const;
 
   const Term& left() const noexcept { return *left_; }
-  std::size_t variable_count() const noexcept { return variable_count_; }
 
  private:
   enum class Test : std::uint8_t {
@@ -55,10 +65,16 @@ class CompiledRule {
   void compile_left(const Term& left, std::vector<std::uintptr_t>& variables);
   void compile_right(const Term& right, const std::vector<std::uintptr_t>& variables);
 
+  // The steps of a left side with a constant head begin Enter, Element,
+  // Identical: the ones that test the head.
+  static constexpr std::size_t kHeadSteps = 3;
+
   const Term* left_;
   std::vector<PatternStep> pattern_;
   std::vector<TemplateStep> template_;
   std::size_t variable_count_ = 0;
+  std::size_t list_depth_ = 0;
+  std::size_t value_depth_ = 0;
   bool right_fails_ = false;  // the right side holds the empty-named symbol
 };
 

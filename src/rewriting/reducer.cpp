@@ -22,24 +22,27 @@ bool has_single_owner(const Term& term) { return term.object()->refs == 1; }
 
 }  // namespace
 
-Reducer::Reducer(const Term& rules) : index_(rules), slots_(index_.max_variables()), mark_(next_mark()) {}
+Reducer::Reducer(const Term& rules) : index_(rules), scratch_(index_.scratch()), mark_(next_mark()) {}
 
 Term Reducer::rewrite_once(const Term& term) {
-  for (const CompiledRule* rule : index_.candidates_for(term).rules) {
-    if (rule->match(term, slots_, lists_)) return rule->instantiate(slots_, values_);
+  for (const Candidate& candidate : index_.candidates_for(term).rules) {
+    if (candidate.rule->match(term, scratch_, candidate.head_known)) return candidate.rule->instantiate(scratch_);
   }
   return kFalse;
 }
 
-Term Reducer::expand(const Term& term) {
-  Term current = term;
+// Rewrites at the root until no rule applies there. Answers whether anything
+// was rewritten, and then the last term in `result`.
+bool Reducer::expand(const Term& term, Term& result) {
+  Term next = rewrite_once(term);
+  if (next.is_false()) return false;
   for (;;) {
-    Term next = rewrite_once(current);
-    if (next.is_false()) return current;
     ++counts_.rewrites;
     note_root_rewrite();
-    current = std::move(next);
     poll_interrupt();
+    result = std::move(next);
+    next = rewrite_once(result);
+    if (next.is_false()) return true;
   }
 }
 
@@ -140,8 +143,8 @@ Term* Reducer::after_rewrite(Term* slot, bool replaced_false) {
     bool rewritten = false;
     for (std::size_t k = start; k < frames_.size(); ++k) {
       Term* ancestor = frames_[k].slot;
-      Term expanded = expand(*ancestor);
-      if (!identical(expanded, *ancestor)) {
+      Term expanded;
+      if (expand(*ancestor, expanded)) {
         ++counts_.steps;
         frames_.resize(k);
         slot = ancestor;
@@ -189,15 +192,14 @@ Term Reducer::reduce(Term term) {
       visiting = next_element();
       continue;
     }
-    Term expanded = expand(*visiting);
-    if (!identical(expanded, *visiting)) {
+    Term expanded;
+    if (expand(*visiting, expanded)) {
       ++counts_.steps;
       bool replaced_false = visiting->is_false();
       replace(visiting, std::move(expanded));
       visiting = after_rewrite(visiting, replaced_false);
       continue;
     }
-    expanded = kFalse;  // not an owner while the node's owners are counted
     if (visiting->is_pair()) {
       push_frame(visiting);
       visiting = element_slot(frames_.back());

@@ -14,10 +14,11 @@ namespace fosk {
 // every position it passes; this engine keeps the path to the last rewrite
 // and resumes there:
 // - Candidate rules come from a RuleIndex, in file order.
-// - A root rewrite whose result is structurally equal to its term gave that
-//   very term: matching depends only on a term's structure (a left side's
-//   object constants are never a term's objects), so a structurally equal
-//   result would have been rewritten again. Identity replaces equality.
+// - Exhaustive root rewriting that ends with a term structurally equal to
+//   the one it started from rewrote nothing: matching depends only on a
+//   term's structure (a left side's object constants are never a term's
+//   objects), so that term would have been rewritten again. "Changed" is
+//   "rewrote at least once", and no comparison is made.
 // - After a rewrite, the positions before it in pre-order that are not its
 //   ancestors were found in normal form and are unchanged. An ancestor can
 //   only have become a redex if one of its candidate left sides looks at the
@@ -60,7 +61,7 @@ class Reducer {
 
   class PathPositions;
 
-  Term expand(const Term& term);
+  bool expand(const Term& term, Term& result);
   Term rewrite_once(const Term& term);
 
   void push_frame(Term* slot);
@@ -73,9 +74,7 @@ class Reducer {
   Term* next_element();
 
   RuleIndex index_;
-  std::vector<const Term*> slots_;
-  std::vector<const Term*> lists_;
-  std::vector<Term> values_;
+  CompiledRule::Scratch scratch_;
   std::uint32_t mark_;
   Term root_;
   std::vector<Frame> frames_;

@@ -68,8 +68,8 @@ Shape shape_of(const Term& left) {
   return shape;
 }
 
-void add(Candidates& candidates, const CompiledRule* rule, const Shape& shape) {
-  candidates.rules.push_back(rule);
+void add(Candidates& candidates, const CompiledRule* rule, const Shape& shape, bool head_known = false) {
+  candidates.rules.push_back(Candidate{rule, head_known});
   candidates.places.add(rule->left());
   candidates.repeats_variable = candidates.repeats_variable || shape.repeats_variable;
 }
@@ -112,7 +112,6 @@ RuleIndex::RuleIndex(const Term& rules) {
   for (const Term* rest = &rules; rest->is_pair(); rest = &cdr_of(*rest)) {
     const Term& rule = car_of(*rest);
     rules_.emplace_back(car_of(rule), cdr_of(rule));
-    max_variables_ = std::max(max_variables_, rules_.back().variable_count());
   }
   // The keys first, so that every list can then be filled in file order.
   std::vector<Scope> scopes;
@@ -150,7 +149,7 @@ RuleIndex::RuleIndex(const Term& rules) {
         add(pair_head_, rule, shape);
         break;
       case Scope::Head:
-        add(by_head_[car_of(left).word()], rule, shape);
+        add(by_head_[car_of(left).word()], rule, shape, true);
         break;
       case Scope::Nothing:
         break;
@@ -167,6 +166,12 @@ RuleIndex::RuleIndex(const Term& rules) {
   };
   index_symbols(by_head_, by_head_symbol_);
   index_symbols(by_atom_, by_atom_symbol_);
+}
+
+CompiledRule::Scratch RuleIndex::scratch() const {
+  CompiledRule::Scratch scratch;
+  for (const CompiledRule& rule : rules_) scratch.make_room_for(rule);
+  return scratch;
 }
 
 const Candidates& RuleIndex::by_key(const std::unordered_map<std::uintptr_t, Candidates>& lists,

@@ -44,8 +44,13 @@ class ExaminedPlaces {
 // the engine needs to know about their left sides: the places of a term they
 // look at, and whether one of them repeats a variable (and so compares whole
 // sub-terms).
+struct Candidate {
+  const CompiledRule* rule;
+  bool head_known;  // chosen by its constant head, which the term has
+};
+
 struct Candidates {
-  std::vector<const CompiledRule*> rules;
+  std::vector<Candidate> rules;
   ExaminedPlaces places;
   bool repeats_variable = false;
 };
@@ -65,8 +70,8 @@ class RuleIndex {
   const Candidates& candidates_for(const Term& term) const;
   // The deepest level below the root that any left side looks at.
   int max_reach() const noexcept { return max_reach_; }
-  // The most variables of any left side.
-  std::size_t max_variables() const noexcept { return max_variables_; }
+  // Room for matching and instantiating any of the rules.
+  CompiledRule::Scratch scratch() const;
 
  private:
   const Candidates& by_key(const std::unordered_map<std::uintptr_t, Candidates>& lists,
@@ -84,7 +89,6 @@ class RuleIndex {
   Candidates pair_head_;
   Candidates any_atom_;
   int max_reach_ = -1;
-  std::size_t max_variables_ = 0;
 };
 
 }  // namespace fosk
