@@ -3,48 +3,31 @@
 #include <new>
 
 namespace fosk {
-namespace {
 
-std::size_t live_count = 0;
+namespace detail {
 
 // Pairs are the bulk of every term, so they come from a free list of
 // fixed-size cells carved out of large blocks.
-class PairPool {
- public:
-  void* allocate() {
-    if (free_ == nullptr) refill();
-    Cell* cell = free_;
-    free_ = cell->next;
-    return cell;
+constexpr std::size_t kPairsPerBlock = 4096;
+
+std::size_t live_count = 0;
+FreeCell* free_pairs = nullptr;
+
+void refill_pairs() {
+  static_assert(sizeof(FreeCell) <= sizeof(Pair) && alignof(FreeCell) <= alignof(Pair));
+  auto* block = static_cast<Pair*>(::operator new(sizeof(Pair) * kPairsPerBlock));
+  for (std::size_t i = 0; i < kPairsPerBlock; ++i) {
+    auto* cell = reinterpret_cast<FreeCell*>(&block[i]);
+    cell->next = free_pairs;
+    free_pairs = cell;
   }
-  void deallocate(void* memory) noexcept {
-    Cell* cell = static_cast<Cell*>(memory);
-    cell->next = free_;
-    free_ = cell;
-  }
-
- private:
-  union Cell {
-    Cell* next;
-    alignas(Pair) unsigned char storage[sizeof(Pair)];
-  };
-  static constexpr std::size_t kCellsPerBlock = 4096;
-
-  void refill() {
-    Cell* block = static_cast<Cell*>(::operator new(sizeof(Cell) * kCellsPerBlock));
-    for (std::size_t i = 0; i < kCellsPerBlock; ++i) {
-      block[i].next = free_;
-      free_ = &block[i];
-    }
-  }
-
-  Cell* free_ = nullptr;
-};
-
-PairPool& pair_pool() {
-  static PairPool* pool = new PairPool;  // lives for the whole run
-  return *pool;
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::live_count;
 
 Object header_of(Kind kind) { return Object{1, kind, 0, 0}; }
 
@@ -170,7 +153,9 @@ void destroy_object(Object* object) noexcept {
       chain = reinterpret_cast<Object*>(pair->cdr.leak());
       current = take_if_dead(pair->car);
       --live_count;
-      pair_pool().deallocate(pair);
+      auto* cell = reinterpret_cast<detail::FreeCell*>(pair);
+      cell->next = detail::free_pairs;
+      detail::free_pairs = cell;
     } else {
       auto* vector = reinterpret_cast<Vector*>(waiting);
       if (vector->elements.empty()) {
@@ -183,13 +168,6 @@ void destroy_object(Object* object) noexcept {
       }
     }
   }
-}
-
-Term cons(Term car, Term cdr) {
-  void* memory = pair_pool().allocate();
-  Pair* pair = new (memory) Pair{header_of(Kind::Pair), std::move(car), std::move(cdr)};
-  ++live_count;
-  return Term::adopt(reinterpret_cast<std::uintptr_t>(pair));
 }
 
 Term reverse(const Term& list) {

@@ -2,7 +2,9 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "terms/term.hpp"
@@ -76,7 +78,25 @@ T& as(const Term& term) noexcept {
   return *reinterpret_cast<T*>(term.object());
 }
 
-Term cons(Term car, Term cdr);
+namespace detail {
+struct FreeCell {
+  FreeCell* next;
+};
+extern FreeCell* free_pairs;
+extern std::size_t live_count;
+void refill_pairs();
+}  // namespace detail
+
+// A new pair, from the pool of pair cells: the allocation the system makes
+// most, kept inline.
+inline Term cons(Term car, Term cdr) {
+  if (detail::free_pairs == nullptr) detail::refill_pairs();
+  void* memory = detail::free_pairs;
+  detail::free_pairs = detail::free_pairs->next;
+  Pair* pair = new (memory) Pair{Object{1, Kind::Pair, 0, 0}, std::move(car), std::move(cdr)};
+  ++detail::live_count;
+  return Term::adopt(reinterpret_cast<std::uintptr_t>(pair));
+}
 inline const Term& car_of(const Term& pair) noexcept { return as<Pair>(pair).car; }
 inline const Term& cdr_of(const Term& pair) noexcept { return as<Pair>(pair).cdr; }
 // A new list of the elements of a proper list, in the opposite order.
