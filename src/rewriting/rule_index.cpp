@@ -76,13 +76,6 @@ void add(Candidates& candidates, const CompiledRule* rule, const Shape& shape, b
 
 }  // namespace
 
-std::uint32_t ExaminedPlaces::child(std::uint32_t node, std::uint32_t position) const {
-  for (const auto& [at, child] : nodes_[node].children) {
-    if (at == position) return child;
-  }
-  return kNone;
-}
-
 std::uint32_t ExaminedPlaces::add_child(std::uint32_t node, std::uint32_t position) {
   std::uint32_t existing = child(node, position);
   if (existing != kNone) return existing;
@@ -174,27 +167,10 @@ CompiledRule::Scratch RuleIndex::scratch() const {
   return scratch;
 }
 
-const Candidates& RuleIndex::by_key(const std::unordered_map<std::uintptr_t, Candidates>& lists,
-                                    const std::vector<const Candidates*>& by_symbol, const Term& key,
-                                    const Candidates& otherwise) const {
-  if (key.is_symbol()) {
-    std::uint32_t index = key.table_index();
-    const Candidates* found = index < by_symbol.size() ? by_symbol[index] : nullptr;
-    return found == nullptr ? otherwise : *found;
-  }
+const Candidates& RuleIndex::by_other_key(const std::unordered_map<std::uintptr_t, Candidates>& lists,
+                                          const Term& key, const Candidates& otherwise) const {
   auto found = lists.find(key.word());
   return found == lists.end() ? otherwise : found->second;
-}
-
-const Candidates& RuleIndex::candidates_for(const Term& term) const {
-  if (!term.is_pair()) {
-    if (term.is_object()) return any_atom_;
-    return by_key(by_atom_, by_atom_symbol_, term, any_atom_);
-  }
-  const Term& head = car_of(term);
-  if (head.is_pair()) return pair_head_;
-  if (head.is_object()) return any_head_;
-  return by_key(by_head_, by_head_symbol_, head, any_head_);
 }
 
 }  // namespace fosk

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rewriting/compiled_rule.hpp"
+#include "terms/objects.hpp"
 #include "terms/term.hpp"
 
 namespace fosk {
@@ -31,7 +32,12 @@ class ExaminedPlaces {
 
  private:
   static constexpr std::uint32_t kNone = 0;  // the root is nobody's child
-  std::uint32_t child(std::uint32_t node, std::uint32_t position) const;
+  std::uint32_t child(std::uint32_t node, std::uint32_t position) const {
+    for (const auto& [at, found] : nodes_[node].children) {
+      if (at == position) return found;
+    }
+    return kNone;
+  }
   std::uint32_t add_child(std::uint32_t node, std::uint32_t position);
 
   struct Node {
@@ -67,7 +73,16 @@ class RuleIndex {
   RuleIndex(const RuleIndex&) = delete;
   RuleIndex& operator=(const RuleIndex&) = delete;
 
-  const Candidates& candidates_for(const Term& term) const;
+  const Candidates& candidates_for(const Term& term) const {
+    if (!term.is_pair()) {
+      if (term.is_object()) return any_atom_;
+      return by_key(by_atom_, by_atom_symbol_, term, any_atom_);
+    }
+    const Term& head = car_of(term);
+    if (head.is_pair()) return pair_head_;
+    if (head.is_object()) return any_head_;
+    return by_key(by_head_, by_head_symbol_, head, any_head_);
+  }
   // The deepest level below the root that any left side looks at.
   int max_reach() const noexcept { return max_reach_; }
   // Room for matching and instantiating any of the rules.
@@ -76,7 +91,16 @@ class RuleIndex {
  private:
   const Candidates& by_key(const std::unordered_map<std::uintptr_t, Candidates>& lists,
                            const std::vector<const Candidates*>& by_symbol, const Term& key,
-                           const Candidates& otherwise) const;
+                           const Candidates& otherwise) const {
+    if (key.is_symbol()) {
+      std::uint32_t index = key.table_index();
+      const Candidates* found = index < by_symbol.size() ? by_symbol[index] : nullptr;
+      return found == nullptr ? otherwise : *found;
+    }
+    return by_other_key(lists, key, otherwise);
+  }
+  const Candidates& by_other_key(const std::unordered_map<std::uintptr_t, Candidates>& lists, const Term& key,
+                                 const Candidates& otherwise) const;
 
   std::vector<CompiledRule> rules_;
   std::unordered_map<std::uintptr_t, Candidates> by_head_;

@@ -91,14 +91,19 @@ class Term {
   Term() noexcept : word_(constant_word(Constant::False)) {}
   Term(const Term& other) noexcept : word_(other.word_) { retain(); }
   Term(Term&& other) noexcept : word_(other.word_) { other.word_ = constant_word(Constant::False); }
+  // The other term may be a part of this one's object, so its word is taken
+  // before this one lets go of what it held.
   Term& operator=(const Term& other) noexcept {
-    Term copy(other);
-    swap(copy);
+    std::uintptr_t word = other.word_;
+    retain_word(word);
+    release();
+    word_ = word;
     return *this;
   }
   Term& operator=(Term&& other) noexcept {
-    Term moved(std::move(other));
-    swap(moved);
+    std::uintptr_t word = std::exchange(other.word_, constant_word(Constant::False));
+    release();
+    word_ = word;
     return *this;
   }
   ~Term() { release(); }
@@ -171,8 +176,9 @@ class Term {
   static constexpr std::uintptr_t constant_word(Constant c) noexcept {
     return (static_cast<std::uintptr_t>(c) << kTagBits) | kConstantTag;
   }
-  void retain() const noexcept {
-    if (is_object()) ++object()->refs;
+  void retain() const noexcept { retain_word(word_); }
+  static void retain_word(std::uintptr_t word) noexcept {
+    if ((word & kTagMask) == kObjectTag) ++reinterpret_cast<Object*>(word)->refs;
   }
   void release() noexcept {
     if (is_object() && --object()->refs == 0) destroy_object(object());
