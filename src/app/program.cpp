@@ -67,6 +67,7 @@ int run_program(int argc, char** argv) {
     std::vector<Term> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argument_string(argv[i]));
     int status = main(arguments, *output);
+    output->flush();  // a failure to write out the rest is reported like any other
     end_program(status, output);
   } catch (const Error& error) {
     report_error(error, output);
