@@ -46,20 +46,25 @@ bool Reducer::expand(const Term& term, Term& result) {
   }
 }
 
-void Reducer::refresh_candidates(Frame& frame) {
-  std::size_t index = static_cast<std::size_t>(&frame - frames_.data());
-  frame.candidates = &index_.candidates_for(*frame.slot);
-  long above = index > 0 ? frames_[index - 1].top_repeat : -1;
-  frame.top_repeat = above >= 0 ? above : (frame.candidates->repeats_variable ? static_cast<long>(index) : -1);
+Term* Reducer::node_slot(std::size_t frame) { return frame == 0 ? &root_ : element_slot(frames_[frame - 1]); }
+
+Term* Reducer::element_slot(const Frame& frame) const { return &as<Pair>(*frame.cursor).car; }
+
+// The slot of the term under search: the root when no frame is open.
+Term* Reducer::current_slot() { return frames_.empty() ? &root_ : element_slot(frames_.back()); }
+
+void Reducer::refresh_candidates(std::size_t index) {
+  Frame& frame = frames_[index];
+  frame.candidates = &index_.candidates_for(*node_slot(index));
+  std::int32_t above = index > 0 ? frames_[index - 1].top_repeat : -1;
+  frame.top_repeat = above >= 0 ? above : (frame.candidates->repeats_variable ? static_cast<std::int32_t>(index) : -1);
 }
 
 void Reducer::push_frame(Term* slot) {
   bool above_unique = frames_.empty() || frames_.back().unique;
-  frames_.push_back(Frame{slot, slot, 0, above_unique && has_single_owner(*slot), nullptr, -1});
-  refresh_candidates(frames_.back());
+  frames_.push_back(Frame{slot, nullptr, 0, -1, above_unique && has_single_owner(*slot)});
+  refresh_candidates(frames_.size() - 1);
 }
-
-Term* Reducer::element_slot(const Frame& frame) const { return &as<Pair>(*frame.cursor).car; }
 
 // Gives every object from the root down to the pair that holds the element
 // under search a single owner, copying the shared ones: the copy of a pair
@@ -70,28 +75,21 @@ void Reducer::make_path_unique() {
   while (frames_[k].unique) ++k;
   for (; k < frames_.size(); ++k) {
     Frame& frame = frames_[k];
-    Term* spine = frame.slot;
-    for (std::size_t position = 0;; ++position) {
+    Term* spine = node_slot(k);
+    for (std::uint32_t position = 0;; ++position) {
       if (!has_single_owner(*spine)) *spine = cons(car_of(*spine), cdr_of(*spine));
       if (position == frame.position) break;
       spine = &as<Pair>(*spine).cdr;
     }
     frame.cursor = spine;
     frame.unique = true;
-    if (k + 1 < frames_.size()) frames_[k + 1].slot = element_slot(frame);
   }
 }
 
-// Puts the replacement in the place of the element under search (the root
-// when no frame is open).
-void Reducer::replace(Term* slot, Term replacement) {
-  if (frames_.empty()) {
-    *slot = std::move(replacement);
-    return;
-  }
-  if (!frames_.back().unique) make_path_unique();
-  *element_slot(frames_.back()) = std::move(replacement);
-  if (frames_.back().position == 0) refresh_candidates(frames_.back());
+void Reducer::replace_current(Term replacement) {
+  if (!frames_.empty() && !frames_.back().unique) make_path_unique();
+  *current_slot() = std::move(replacement);
+  if (!frames_.empty() && frames_.back().position == 0) refresh_candidates(frames_.size() - 1);
 }
 
 // The element positions from frame `first` down to the changed place.
@@ -121,7 +119,7 @@ std::size_t Reducer::restart_frame(bool replaced_false) const {
   if (replaced_false) return 0;
   std::size_t depth = frames_.size();
   std::size_t start = frames_.back().position == 0 ? depth - 1 : depth;
-  long top_repeat = frames_.back().top_repeat;
+  std::int32_t top_repeat = frames_.back().top_repeat;
   if (top_repeat >= 0) start = std::min(start, static_cast<std::size_t>(top_repeat));
   std::size_t reach = static_cast<std::size_t>(std::max(index_.max_reach(), 0));
   for (std::size_t k = depth > reach ? depth - reach : 0; k < start; ++k) {
@@ -130,32 +128,28 @@ std::size_t Reducer::restart_frame(bool replaced_false) const {
   return start;
 }
 
-// After the term at the slot was rewritten to `replacement`: the ancestors
-// that may have become redexes are tried again from the topmost, each a step
-// of its own when it changes; then the search goes on inside the last
-// replacement, which no rule rewrites at its root. Answers the next slot to
-// visit, or null when the search is over.
-Term* Reducer::after_rewrite(Term* slot, bool replaced_false) {
-  for (;;) {
-    if (frames_.empty()) break;
+// After the term under search was rewritten: the ancestors that may have
+// become redexes are tried again from the topmost, each a step of its own
+// when it changes; then the search goes on inside the last replacement,
+// which no rule rewrites at its root. Answers the next slot to visit, or null
+// when the search is over.
+Term* Reducer::after_rewrite(bool replaced_false) {
+  while (!frames_.empty()) {
     std::size_t start = restart_frame(replaced_false);
     replaced_false = false;
     bool rewritten = false;
-    for (std::size_t k = start; k < frames_.size(); ++k) {
-      Term* ancestor = frames_[k].slot;
+    for (std::size_t k = start; k < frames_.size() && !rewritten; ++k) {
       Term expanded;
-      if (expand(*ancestor, expanded)) {
+      if (expand(*node_slot(k), expanded)) {
         ++counts_.steps;
         frames_.resize(k);
-        slot = ancestor;
-        replace(slot, std::move(expanded));
+        replace_current(std::move(expanded));
         rewritten = true;
-        break;
       }
     }
     if (!rewritten) break;
   }
-  Term* current = frames_.empty() ? &root_ : element_slot(frames_.back());
+  Term* current = current_slot();
   if (current->is_pair() && normal_mark(current->object()) != mark_) {
     push_frame(current);
     return element_slot(frames_.back());
@@ -176,8 +170,8 @@ Term* Reducer::next_element() {
       return &as<Pair>(rest).car;
     }
     if (!rest.is_nil()) fail_car(rest);
-    set_normal_mark(frame.slot->object(), mark_);
     frames_.pop_back();
+    set_normal_mark(current_slot()->object(), mark_);
   }
   return nullptr;
 }
@@ -196,8 +190,8 @@ Term Reducer::reduce(Term term) {
     if (expand(*visiting, expanded)) {
       ++counts_.steps;
       bool replaced_false = visiting->is_false();
-      replace(visiting, std::move(expanded));
-      visiting = after_rewrite(visiting, replaced_false);
+      replace_current(std::move(expanded));
+      visiting = after_rewrite(replaced_false);
       continue;
     }
     if (visiting->is_pair()) {

@@ -45,18 +45,18 @@ class Reducer {
   const Counts& counts() const noexcept { return counts_; }
 
  private:
-  // A node on the path being searched, an application: where it is held, the
-  // slot of its spine whose pair holds the element under search and that
-  // element's position, whether every object from the root down to that pair
-  // has a single owner, its candidate rules, and the topmost frame down to
-  // this one whose candidates repeat a variable (-1 when none).
+  // A node on the path being searched, an application: the slot of its
+  // spine whose pair holds the element under search and that element's
+  // position, its candidate rules, the topmost frame down to this one whose
+  // candidates repeat a variable (-1 when none), and whether every object
+  // from the root down to that pair has a single owner. The node itself is
+  // held by the element slot of the frame above, or by the root.
   struct Frame {
-    Term* slot;
     Term* cursor;
-    std::size_t position;
-    bool unique;
     const Candidates* candidates;
-    long top_repeat;
+    std::uint32_t position;
+    std::int32_t top_repeat;
+    bool unique;
   };
 
   class PathPositions;
@@ -65,12 +65,14 @@ class Reducer {
   Term rewrite_once(const Term& term);
 
   void push_frame(Term* slot);
-  void refresh_candidates(Frame& frame);
+  void refresh_candidates(std::size_t frame);
+  Term* node_slot(std::size_t frame);
   Term* element_slot(const Frame& frame) const;
-  void replace(Term* slot, Term replacement);
+  Term* current_slot();
+  void replace_current(Term replacement);
   void make_path_unique();
   std::size_t restart_frame(bool replaced_false) const;
-  Term* after_rewrite(Term* slot, bool replaced_false);
+  Term* after_rewrite(bool replaced_false);
   Term* next_element();
 
   RuleIndex index_;
