@@ -128,6 +128,17 @@ Text report_text(const Error& error) {
   return Text();
 }
 
+// A terminal shows each character at once, so what the failed call had
+// already written comes before the report there; a file or pipe gets it after.
+void pass_on_terminal_output(Sink* output) {
+  if (output == nullptr) return;
+  try {
+    output->end_call();
+  } catch (const Error&) {
+    // The report of the failure that ends the run goes out all the same.
+  }
+}
+
 }  // namespace
 
 void end_program(int status, Sink* output) {
@@ -155,11 +166,13 @@ void report_error(const Error& error, Sink* output) {
   } catch (const std::bad_alloc&) {
     report_heap_overflow(output);
   }
+  pass_on_terminal_output(output);
   put_report(report);
   end_program(1, output);
 }
 
 void report_heap_overflow(Sink* output) {
+  pass_on_terminal_output(output);
   put_raw(kHeapOverflowReport, sizeof kHeapOverflowReport - 1);
   end_program(1, output);
 }

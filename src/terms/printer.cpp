@@ -3,63 +3,27 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "terms/number_text.hpp"
 #include "terms/numbers.hpp"
 #include "terms/objects.hpp"
 #include "terms/symbols.hpp"
+#include "terms/syntax_tables.hpp"
 
 namespace fosk {
 namespace {
 
-struct CharacterName {
-  char16_t code;
-  const char* name;
-};
-
-// Looked up from the top, so code 10 is always written as newline.
-constexpr CharacterName kCharacterNames[] = {
-    {10, "newline"}, {0, "nul"},     {8, "backspace"}, {9, "tab"},    {10, "linefeed"},
-    {12, "page"},    {13, "return"}, {32, "space"},    {127, "rubout"},
-};
-
-struct EscapeLetter {
-  char16_t code;
-  char letter;
-};
-
-constexpr EscapeLetter kEscapeLetters[] = {
-    {7, 'a'}, {8, 'b'}, {9, 't'}, {10, 'n'}, {11, 'v'}, {12, 'f'}, {13, 'r'}, {92, '\\'},
-};
-
-bool is_whitespace(char16_t c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-
-bool is_delimiter(char16_t c) {
-  switch (c) {
-    case ';': case '(': case ')': case '[': case ']': case '{': case '}':
-    case '"': case '\'': case '`': case ',': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The prefix that writes the term as an abbreviation, or null when the term
 // is not a two-element list headed by one of the four symbols.
 const char* abbreviation_prefix(const Term& term) {
-  static const Term quote = ascii_symbol("quote");
-  static const Term quasiquote = ascii_symbol("quasiquote");
-  static const Term unquote = ascii_symbol("unquote");
-  static const Term unquote_splicing = ascii_symbol("unquote-splicing");
   if (!term.is_pair()) return nullptr;
   const Term& rest = cdr_of(term);
   if (!rest.is_pair() || !cdr_of(rest).is_nil()) return nullptr;
-  const Term& head = car_of(term);
-  if (identical(head, quote)) return "'";
-  if (identical(head, quasiquote)) return "`";
-  if (identical(head, unquote)) return ",";
-  if (identical(head, unquote_splicing)) return ",@";
+  for (const AbbreviationForm& form : abbreviation_table) {
+    if (identical(car_of(term), abbreviation_symbol(form.abbreviation))) return form.prefix;
+  }
   return nullptr;
 }
 
@@ -73,31 +37,17 @@ bool needs_bars(const Text& name) {
   if (!string_to_number(name, 10).is_false()) return true;
   if (name.size() >= 2 && name.back() == ':') return true;
   for (char16_t c : name) {
-    if (c < 128 && (is_whitespace(c) || is_delimiter(c))) return true;
+    if (class_of(c) != CharClass::Constituent) return true;
   }
   return false;
 }
 
-const char* special_object_text(Constant constant) {
-  switch (constant) {
-    case Constant::False:
-      return "#f";
-    case Constant::True:
-      return "#t";
-    case Constant::Nil:
-      return "()";
-    case Constant::Eof:
-      return "#!eof";
-    case Constant::Optional:
-      return "#!optional";
-    case Constant::Rest:
-      return "#!rest";
-    case Constant::Key:
-      return "#!key";
-    case Constant::EmptySharpBang:
-      return "#!";
+// The name after #! of a special object.
+std::string_view sharp_bang_name(Constant constant) {
+  for (const SharpBangName& entry : sharp_bang_table) {
+    if (entry.datum == constant) return entry.name;
   }
-  return "";
+  return {};
 }
 
 const char* homogeneous_tag(Kind kind) {
@@ -223,7 +173,7 @@ class Printer {
     } else if (term.is_character()) {
       put_character(static_cast<char16_t>(term.character_code()));
     } else if (term.is_special()) {
-      sink_.put_ascii(special_object_text(term.constant_value()));
+      put_constant(term.constant_value());
     } else if (term.is_kind(Kind::String)) {
       put_string(as<String>(term).chars);
     } else if (term.is_kind(Kind::Procedure)) {
@@ -232,6 +182,23 @@ class Printer {
       sink_.put_ascii(number_to_string(term));
     } else {
       put_homogeneous_vector(term);
+    }
+  }
+
+  void put_constant(Constant constant) {
+    switch (constant) {
+      case Constant::False:
+        sink_.put_ascii("#f");
+        break;
+      case Constant::True:
+        sink_.put_ascii("#t");
+        break;
+      case Constant::Nil:
+        sink_.put_ascii("()");
+        break;
+      default:
+        sink_.put_ascii("#!");
+        sink_.put_ascii(sharp_bang_name(constant));
     }
   }
 
@@ -261,7 +228,7 @@ class Printer {
       return;
     }
     sink_.put_ascii("#\\");
-    for (const CharacterName& row : kCharacterNames) {
+    for (const NamedChar& row : named_char_table) {
       if (row.code == code) {
         sink_.put_ascii(row.name);
         return;
@@ -283,7 +250,7 @@ class Printer {
       sink_.put(c);
       return;
     }
-    for (const EscapeLetter& row : kEscapeLetters) {
+    for (const EscapedChar& row : escaped_char_table) {
       if (row.code == c) {
         sink_.put('\\');
         sink_.put(static_cast<char16_t>(row.letter));
@@ -309,7 +276,7 @@ class Printer {
     std::uintptr_t number = kFirst + (procedure.word() >> 4) % kCount;
     auto end = std::to_chars(digits, digits + sizeof digits, number, 16).ptr;
     sink_.put_ascii("#<procedure #x");
-    sink_.put_ascii(std::string(digits, end));
+    sink_.put_ascii(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     sink_.put('>');
   }
 

@@ -12,6 +12,7 @@
 #include "terms/numbers.hpp"
 #include "terms/objects.hpp"
 #include "terms/symbols.hpp"
+#include "terms/syntax_tables.hpp"
 
 namespace fosk {
 namespace {
@@ -33,67 +34,6 @@ constexpr const char* kUnknownSharp = "Unknown '#' token:";
 
 constexpr int kLineFeed = 10;
 
-enum class CharClass : std::uint8_t { Constituent, Whitespace, Delimiter };
-
-constexpr std::array<CharClass, 128> make_read_table() {
-  std::array<CharClass, 128> table{};
-  for (int c : {9, 10, 12, 13, 32}) table[c] = CharClass::Whitespace;
-  for (int c : {';', '(', ')', '[', ']', '{', '}', '"', '\'', '`', ',', '|'}) {
-    table[c] = CharClass::Delimiter;
-  }
-  return table;
-}
-
-// Every code from 128 up is a constituent.
-constexpr std::array<CharClass, 128> read_table = make_read_table();
-
-struct NamedChar {
-  std::string_view name;
-  std::uint32_t code;
-};
-
-// Searched in this order, so that code 10 has newline as its first name.
-constexpr std::array<NamedChar, 9> named_char_table{{
-    {"newline", 10},
-    {"nul", 0},
-    {"backspace", 8},
-    {"tab", 9},
-    {"linefeed", 10},
-    {"page", 12},
-    {"return", 13},
-    {"space", 32},
-    {"rubout", 127},
-}};
-
-struct EscapedChar {
-  int after_backslash;
-  std::uint32_t code;
-};
-
-constexpr std::array<EscapedChar, 8> escaped_char_table{{
-    {'a', 7},
-    {'b', 8},
-    {'t', 9},
-    {'n', 10},
-    {'v', 11},
-    {'f', 12},
-    {'r', 13},
-    {'\\', 92},
-}};
-
-struct SharpBangName {
-  std::string_view name;
-  Constant datum;
-};
-
-constexpr std::array<SharpBangName, 5> sharp_bang_table{{
-    {"eof", Constant::Eof},
-    {"optional", Constant::Optional},
-    {"rest", Constant::Rest},
-    {"key", Constant::Key},
-    {"", Constant::EmptySharpBang},
-}};
-
 struct HomogeneousKind {
   std::string_view text;  // the number-sign token before the '('
   Kind kind;
@@ -112,25 +52,14 @@ constexpr std::array<HomogeneousKind, 5> homogeneous_kinds{{
     {"#f64", Kind::F64Vector, 0, 0, 0, "inexact real expected"},
 }};
 
-enum class Abbreviation : std::uint8_t { Quote, Quasiquote, Unquote, UnquoteSplicing };
+CharClass class_of_character(int c) { return class_of(static_cast<std::uint32_t>(c)); }
 
-// Interned on first use, like every other symbol.
-Term abbreviation_symbol(Abbreviation abbreviation) {
-  static const std::array<Term, 4> symbols{
-      ascii_symbol("quote"),
-      ascii_symbol("quasiquote"),
-      ascii_symbol("unquote"),
-      ascii_symbol("unquote-splicing"),
-  };
-  return symbols[static_cast<std::size_t>(abbreviation)];
+bool is_whitespace(int c) {
+  return c != Source::kEnd && class_of_character(c) == CharClass::Whitespace;
 }
-
-CharClass class_of(int c) {
-  return c < 128 ? read_table[static_cast<std::size_t>(c)] : CharClass::Constituent;
+bool ends_token(int c) {
+  return c == Source::kEnd || class_of_character(c) != CharClass::Constituent;
 }
-
-bool is_whitespace(int c) { return c != Source::kEnd && class_of(c) == CharClass::Whitespace; }
-bool ends_token(int c) { return c == Source::kEnd || class_of(c) != CharClass::Constituent; }
 bool is_ascii_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_octal_digit(int c) { return c >= '0' && c <= '7'; }
 
@@ -397,7 +326,7 @@ class Reader {
     if (e == 'x') return read_hex_escape();
     if (e == closer) return static_cast<std::uint32_t>(e);
     for (const EscapedChar& entry : escaped_char_table) {
-      if (entry.after_backslash == e) return entry.code;
+      if (entry.letter == e) return entry.code;
     }
     throw Error::malformed_datum(kUnknownEscape, Term::character(static_cast<std::uint32_t>(e)));
   }

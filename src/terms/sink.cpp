@@ -32,7 +32,7 @@ void Sink::put_ascii(const char* text) {
   for (; *text != '\0'; ++text) put(static_cast<unsigned char>(*text));
 }
 
-void Sink::put_ascii(const std::string& text) {
+void Sink::put_ascii(std::string_view text) {
   for (char c : text) put(static_cast<unsigned char>(c));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "terms/term.hpp"
 
@@ -25,7 +26,7 @@ class Sink {
 
   void put(char16_t c);
   void put_ascii(const char* text);
-  void put_ascii(const std::string& text);
+  void put_ascii(std::string_view text);
   void put_text(const Text& text);
 
   // Ends one call of the printer: an unbuffered sink passes its text on.
