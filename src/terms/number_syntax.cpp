@@ -432,7 +432,23 @@ Term polar(const Real& magnitude, const Real& angle) {
 
 }  // namespace
 
+namespace {
+
+// Every number's text begins with a prefix, a sign, a point or a digit of
+// the radix; most symbols are told from numbers by this alone.
+bool may_begin_number(char16_t first, int radix) {
+  if (first == '#' || first == '+' || first == '-' || first == '.') return true;
+  int digit = first >= '0' && first <= '9'   ? first - '0'
+              : first >= 'a' && first <= 'z' ? first - 'a' + 10
+              : first >= 'A' && first <= 'Z' ? first - 'A' + 10
+                                             : 36;
+  return digit < radix;
+}
+
+}  // namespace
+
 Term string_to_number(const Text& text, int radix) {
+  if (text.empty() || !may_begin_number(text[0], radix)) return kFalse;
   Scanner scan(text, radix);
   Exactness exactness = Exactness::Unspecified;
   if (!scan.prefixes(exactness) || scan.at_end()) return kFalse;

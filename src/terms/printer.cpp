@@ -31,17 +31,10 @@ const Term& second_of(const Term& list) { return car_of(cdr_of(list)); }
 
 // The rules are tried in their order, so a name that an earlier rule already
 // bars is never offered to the numeric test.
-// A number's text begins with a digit, a sign, a point or a number sign; a
-// name that begins otherwise needs no numeric test.
-bool may_be_number(const Text& name) {
-  char16_t first = name[0];
-  return (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.' || first == '#';
-}
-
 bool needs_bars(const Text& name) {
   if (name.empty() || name == u".") return true;
   if (name[0] == '#' && !(name.size() >= 2 && name[1] == '#')) return true;
-  if (may_be_number(name) && !string_to_number(name, 10).is_false()) return true;
+  if (!string_to_number(name, 10).is_false()) return true;
   if (name.size() >= 2 && name.back() == ':') return true;
   for (char16_t c : name) {
     if (class_of(c) != CharClass::Constituent) return true;
