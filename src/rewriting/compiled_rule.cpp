@@ -64,28 +64,27 @@ void CompiledRule::compile_left(const Term& left, std::vector<std::uintptr_t>& v
     todo.pop_back();
     if (next.end != nullptr) {
       if (next.end->is_nil()) {
-        pattern_.push_back({Test::EndList, 0, kNil});
+        pattern_.push_back({Test::EndList, false, 0, kNil});
       } else {
-        pattern_.push_back({Test::EndDotted, 0, *next.end});
+        pattern_.push_back({Test::EndDotted, false, 0, *next.end});
       }
       continue;
     }
-    if (next.element) pattern_.push_back({Test::Element, 0, kNil});
     const Term& term = *next.term;
     if (is_empty_name(term)) {
-      pattern_.push_back({Test::EmptyName, 0, kNil});
+      pattern_.push_back({Test::EmptyName, next.element, 0, kNil});
     } else if (is_variable(term)) {
       std::uint32_t slot = slot_of(variables, term);
       if (slot == variables.size()) {
         variables.push_back(term.word());
-        pattern_.push_back({Test::Bind, slot, kNil});
+        pattern_.push_back({Test::Bind, next.element, slot, kNil});
       } else {
-        pattern_.push_back({Test::Compare, slot, kNil});
+        pattern_.push_back({Test::Compare, next.element, slot, kNil});
       }
     } else if (!term.is_pair()) {
-      pattern_.push_back({Test::Identical, 0, term});
+      pattern_.push_back({Test::Identical, next.element, 0, term});
     } else {
-      pattern_.push_back({Test::Enter, 0, kNil});
+      pattern_.push_back({Test::Enter, next.element, 0, kNil});
       std::vector<const Term*> elements;
       const Term* rest = &term;
       for (; rest->is_pair(); rest = &cdr_of(*rest)) elements.push_back(&car_of(*rest));
@@ -143,6 +142,15 @@ bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) co
     step += kHeadSteps;
   }
   for (; step != end; ++step) {
+    if (step->element) {
+      const Term* rest = lists[top - 1];
+      if (!rest->is_pair()) {
+        if (rest->is_nil()) return false;
+        fail_car(*rest);
+      }
+      current = &car_of(*rest);
+      lists[top - 1] = &cdr_of(*rest);
+    }
     switch (step->test) {
       case Test::Identical:
         if (!identical(*current, step->constant)) return false;
@@ -159,16 +167,6 @@ bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) co
         if (!current->is_pair()) return false;
         lists[top++] = current;
         break;
-      case Test::Element: {
-        const Term* rest = lists[top - 1];
-        if (!rest->is_pair()) {
-          if (rest->is_nil()) return false;
-          fail_car(*rest);
-        }
-        current = &car_of(*rest);
-        lists[top - 1] = &cdr_of(*rest);
-        break;
-      }
       case Test::EndList:
         if (!lists[--top]->is_nil()) return false;
         break;

@@ -41,12 +41,14 @@ class CompiledRule {
     Compare,     // a variable seen before: the bound term and this one structurally equal
     EmptyName,   // classifying the empty-named symbol fails
     Enter,       // the term must be an application; its elements are walked in step
-    Element,     // the next element of the walked list, a dotted tail failing as `car`
     EndList,     // the walked list must end here
     EndDotted,   // the pattern's own dotted tail: `car` of it fails unless the list ended
   };
+  // A test of the term under test, or with `element` of the next element of
+  // the list being walked (a dotted tail there failing as `car`).
   struct PatternStep {
     Test test;
+    bool element;
     std::uint32_t slot;
     Term constant;
   };
@@ -65,9 +67,9 @@ class CompiledRule {
   void compile_left(const Term& left, std::vector<std::uintptr_t>& variables);
   void compile_right(const Term& right, const std::vector<std::uintptr_t>& variables);
 
-  // The steps of a left side with a constant head begin Enter, Element,
-  // Identical: the ones that test the head.
-  static constexpr std::size_t kHeadSteps = 3;
+  // The steps of a left side with a constant head begin with Enter and the
+  // test of the head.
+  static constexpr std::size_t kHeadSteps = 2;
 
   const Term* left_;
   std::vector<PatternStep> pattern_;
