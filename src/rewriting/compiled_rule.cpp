@@ -30,6 +30,7 @@ std::uint32_t slot_of(const std::vector<std::uintptr_t>& variables, const Term& 
 CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   std::vector<std::uintptr_t> variables;
   compile_left(left, variables);
+  compile_first_argument_test();
   variable_count_ = variables.size();
   compile_right(right, variables);
   std::size_t lists = 0;
@@ -94,6 +95,30 @@ void CompiledRule::compile_left(const Term& left, std::vector<std::uintptr_t>& v
   }
 }
 
+void CompiledRule::compile_first_argument_test() {
+  if (pattern_.size() <= kHeadSteps || !pattern_[kHeadSteps].element) return;
+  const PatternStep& first = pattern_[kHeadSteps];
+  if (first.test == Test::Identical) {
+    first_argument_ = FirstArgument::Constant;
+    first_argument_constant_ = first.constant;
+  } else if (first.test == Test::Enter && pattern_.size() > kHeadSteps + 1 &&
+             pattern_[kHeadSteps + 1].test == Test::Identical) {
+    first_argument_ = FirstArgument::Head;
+    first_argument_constant_ = pattern_[kHeadSteps + 1].constant;
+  }
+}
+
+// Whether the match of a term with the known head fails at its first
+// argument: true only where the full match would answer false there, before
+// any other test and without any error.
+bool CompiledRule::first_argument_fails(const Term& term) const {
+  const Term& rest = cdr_of(term);
+  if (first_argument_ == FirstArgument::Anything || !rest.is_pair()) return false;
+  const Term& argument = car_of(rest);
+  if (first_argument_ == FirstArgument::Constant) return !identical(argument, first_argument_constant_);
+  return !argument.is_pair() || !identical(car_of(argument), first_argument_constant_);
+}
+
 // The steps that build the instance, children before the list that holds
 // them; a dotted tail is dropped without being looked at.
 void CompiledRule::compile_right(const Term& right, const std::vector<std::uintptr_t>& variables) {
@@ -138,6 +163,7 @@ bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) co
   const PatternStep* step = pattern_.data();
   const PatternStep* end = step + pattern_.size();
   if (head_known) {
+    if (first_argument_fails(term)) return false;
     lists[top++] = &cdr_of(term);
     step += kHeadSteps;
   }

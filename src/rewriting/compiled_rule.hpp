@@ -65,13 +65,22 @@ class CompiledRule {
   };
 
   void compile_left(const Term& left, std::vector<std::uintptr_t>& variables);
+  void compile_first_argument_test();
+  bool first_argument_fails(const Term& term) const;
   void compile_right(const Term& right, const std::vector<std::uintptr_t>& variables);
 
   // The steps of a left side with a constant head begin with Enter and the
   // test of the head.
   static constexpr std::size_t kHeadSteps = 2;
 
+  // What a left side with a constant head asks first of the first argument,
+  // so that most rules that do not match are told at once: nothing, that it
+  // be a given constant, or that it be an application with a given head.
+  enum class FirstArgument : std::uint8_t { Anything, Constant, Head };
+
   const Term* left_;
+  FirstArgument first_argument_ = FirstArgument::Anything;
+  Term first_argument_constant_;
   std::vector<PatternStep> pattern_;
   std::vector<TemplateStep> template_;
   std::size_t variable_count_ = 0;

@@ -182,7 +182,9 @@ Term Reducer::reduce(Term term) {
   Term* visiting = &root_;
   while (visiting != nullptr) {
     poll_interrupt();
-    if (visiting->is_pair() && normal_mark(visiting->object()) == mark_) {
+    bool known_normal = visiting->is_pair() ? normal_mark(visiting->object()) == mark_
+                                            : index_.candidates_for(*visiting).rules.empty();
+    if (known_normal) {
       visiting = next_element();
       continue;
     }
