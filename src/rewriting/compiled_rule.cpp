@@ -42,6 +42,7 @@ CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   for (const TemplateStep& step : template_) {
     values = step.build == Build::List ? values - step.operand + 1 : values + 1;
     value_depth_ = std::max(value_depth_, values);
+    if (step.build == Build::List) pair_count_ += step.operand;
   }
 }
 
@@ -204,28 +205,31 @@ bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) co
   return true;
 }
 
+// Built on counted words rather than terms: the hottest loop of the engine.
+// Room for every pair is made first, so nothing fails while words are held.
 Term CompiledRule::instantiate(Scratch& scratch) const {
   if (right_fails_) fail_empty_name();
+  reserve_pairs(pair_count_);
   const Term** slots = scratch.slots.data();
-  Term* values = scratch.values.data();
+  std::uintptr_t* values = scratch.values.data();
   std::size_t top = 0;
   for (const TemplateStep& step : template_) {
     switch (step.build) {
       case Build::Constant:
-        values[top++] = step.constant;
+        values[top++] = Term::share(step.constant.word()).leak();
         break;
       case Build::Variable:
-        values[top++] = *slots[step.operand];
+        values[top++] = Term::share(slots[step.operand]->word()).leak();
         break;
       case Build::List: {
-        Term list = kNil;
-        for (std::uint32_t i = 0; i < step.operand; ++i) list = cons(std::move(values[--top]), std::move(list));
-        values[top++] = std::move(list);
+        std::uintptr_t list = kNil.word();
+        for (std::uint32_t i = 0; i < step.operand; ++i) list = cons_words(values[--top], list);
+        values[top++] = list;
         break;
       }
     }
   }
-  return std::move(values[0]);
+  return Term::adopt(values[0]);
 }
 
 }  // namespace fosk

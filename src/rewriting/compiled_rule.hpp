@@ -20,7 +20,7 @@ class CompiledRule {
   struct Scratch {
     std::vector<const Term*> slots;
     std::vector<const Term*> lists;
-    std::vector<Term> values;
+    std::vector<std::uintptr_t> values;  // counted references, as words
     void make_room_for(const CompiledRule& rule);
   };
 
@@ -86,6 +86,7 @@ class CompiledRule {
   std::size_t variable_count_ = 0;
   std::size_t list_depth_ = 0;
   std::size_t value_depth_ = 0;
+  std::size_t pair_count_ = 0;  // the pairs that one instance takes
   bool right_fails_ = false;  // the right side holds the empty-named symbol
 };
 

@@ -12,6 +12,7 @@ constexpr std::size_t kPairsPerBlock = 4096;
 
 std::size_t live_count = 0;
 FreeCell* free_pairs = nullptr;
+std::size_t free_pair_count = 0;
 
 void refill_pairs() {
   static_assert(sizeof(FreeCell) <= sizeof(Pair) && alignof(FreeCell) <= alignof(Pair));
@@ -21,6 +22,7 @@ void refill_pairs() {
     cell->next = free_pairs;
     free_pairs = cell;
   }
+  free_pair_count += kPairsPerBlock;
 }
 
 }  // namespace detail
@@ -156,6 +158,7 @@ void destroy_object(Object* object) noexcept {
       auto* cell = reinterpret_cast<detail::FreeCell*>(pair);
       cell->next = detail::free_pairs;
       detail::free_pairs = cell;
+      ++detail::free_pair_count;
     } else {
       auto* vector = reinterpret_cast<Vector*>(waiting);
       if (vector->elements.empty()) {

@@ -83,19 +83,38 @@ struct FreeCell {
   FreeCell* next;
 };
 extern FreeCell* free_pairs;
+extern std::size_t free_pair_count;
 extern std::size_t live_count;
 void refill_pairs();
+
+inline void* take_pair_cell() noexcept {
+  void* memory = free_pairs;
+  free_pairs = free_pairs->next;
+  --free_pair_count;
+  ++live_count;
+  return memory;
+}
 }  // namespace detail
 
 // A new pair, from the pool of pair cells: the allocation the system makes
 // most, kept inline.
 inline Term cons(Term car, Term cdr) {
   if (detail::free_pairs == nullptr) detail::refill_pairs();
-  void* memory = detail::free_pairs;
-  detail::free_pairs = detail::free_pairs->next;
-  Pair* pair = new (memory) Pair{Object{1, Kind::Pair, 0, 0}, std::move(car), std::move(cdr)};
-  ++detail::live_count;
+  Pair* pair = new (detail::take_pair_cell()) Pair{Object{1, Kind::Pair, 0, 0}, std::move(car), std::move(cdr)};
   return Term::adopt(reinterpret_cast<std::uintptr_t>(pair));
+}
+
+// Makes room for the next `count` pairs, so that `cons_words` cannot fail
+// while a builder holds references that nothing else would release.
+inline void reserve_pairs(std::size_t count) {
+  while (detail::free_pair_count < count) detail::refill_pairs();
+}
+
+// A new pair that takes over two counted references, given as words; there
+// must be room for it (reserve_pairs).
+inline std::uintptr_t cons_words(std::uintptr_t car, std::uintptr_t cdr) noexcept {
+  Pair* pair = new (detail::take_pair_cell()) Pair{Object{1, Kind::Pair, 0, 0}, Term::adopt(car), Term::adopt(cdr)};
+  return reinterpret_cast<std::uintptr_t>(pair);
 }
 inline const Term& car_of(const Term& pair) noexcept { return as<Pair>(pair).car; }
 inline const Term& cdr_of(const Term& pair) noexcept { return as<Pair>(pair).cdr; }
