@@ -19,28 +19,29 @@ constexpr int kEndOfFileByte = 26;
 Source::Source(int fd, Term port_name)
     : fd_(fd), port_name_(std::move(port_name)), lookahead_(kNoLookahead) {}
 
-Source::Source(std::string_view bytes) : fd_(-1), buffer_(bytes), lookahead_(kNoLookahead) {}
+Source::Source(std::string_view bytes)
+    : fd_(-1), buffer_(bytes), filled_(buffer_.size()), lookahead_(kNoLookahead) {}
 
 bool Source::refill() {
   if (fd_ < 0) return false;
-  buffer_.resize(kReadChunk);
+  if (buffer_.size() < kReadChunk) buffer_.resize(kReadChunk);
   position_ = 0;
+  filled_ = 0;
   for (;;) {
     ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
     if (count > 0) {
-      buffer_.resize(static_cast<std::size_t>(count));
+      filled_ = static_cast<std::size_t>(count);
       return true;
     }
     if (count == 0) break;
     if (errno != EINTR) throw Error::stream("input-port", port_name_);
     poll_interrupt();
   }
-  buffer_.clear();
   return false;
 }
 
 int Source::next_byte() {
-  if (position_ == buffer_.size() && !refill()) return kEnd;
+  if (position_ == filled_ && !refill()) return kEnd;
   return static_cast<unsigned char>(buffer_[position_++]);
 }
 

@@ -34,6 +34,7 @@ class Source {
   Term port_name_;
   std::string buffer_;
   std::size_t position_ = 0;
+  std::size_t filled_ = 0;  // how much of the buffer holds input
   int lookahead_;
   bool ended_ = false;
 };
