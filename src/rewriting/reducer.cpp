@@ -203,6 +203,10 @@ Term Reducer::reduce(Term term) {
       visiting = next_element();
     }
   }
+  // The path of a deep term is as large as the term: give it back before
+  // the result is written.
+  constexpr std::size_t kFramesKept = 4096;
+  if (frames_.capacity() > kFramesKept) std::vector<Frame>().swap(frames_);
   return std::move(root_);
 }
 
