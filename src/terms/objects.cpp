@@ -2,22 +2,31 @@
 
 #include <new>
 
+#include "terms/test_hooks.hpp"
+
 namespace fosk {
 namespace {
 
 std::size_t live_count = 0;
 
 // Pairs are the bulk of every term, so they come from a free list of
-// fixed-size cells carved out of large blocks.
+// fixed-size cells carved out of large blocks. The test build gives each pair
+// an allocation of its own instead, so that the sanitizers see every pair's
+// life and the allocation countdown reaches every cons.
 class PairPool {
  public:
   void* allocate() {
+    if constexpr (kTestHooks) return ::operator new(sizeof(Cell));
     if (free_ == nullptr) refill();
     Cell* cell = free_;
     free_ = cell->next;
     return cell;
   }
   void deallocate(void* memory) noexcept {
+    if constexpr (kTestHooks) {
+      ::operator delete(memory);
+      return;
+    }
     Cell* cell = static_cast<Cell*>(memory);
     cell->next = free_;
     free_ = cell;
