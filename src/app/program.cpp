@@ -23,9 +23,10 @@ Sink* active_output = nullptr;
 
 void on_interrupt(int) { interrupt_requested = 1; }
 
-// The interrupt is noticed by the computation at its next step. SIGPIPE is
-// ignored so that writing to a closed pipe fails as an IO error and gets its
-// report instead of killing the process silently.
+// The interrupt is noticed by the computation at its next step. SIGPIPE and
+// SIGXFSZ are ignored so that writing to a closed pipe, or past the limit on
+// the size of a file, fails as an IO error and gets its report instead of
+// killing the process silently.
 void install_signal_handlers() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
@@ -33,6 +34,7 @@ void install_signal_handlers() {
   action.sa_flags = 0;  // no restart: a blocked read returns and polls the flag
   sigaction(SIGINT, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 // GMP cannot unwind an exception through its own frames, so its allocations

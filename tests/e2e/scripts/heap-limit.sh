@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Under a limit on the address space, running out of memory ends the run with
-# the heap overflow report and status 1, wherever memory runs out: a term
-# that grows without end, a datum nested too deep to read, an exact numeral
-# too large to build (where the integer library allocates). The results
-# written before stay in the output, whether it is a file or a pipe.
+# Under a limit on the address space (or on the data segment), running out of
+# memory ends the run with the heap overflow report and status 1, wherever
+# memory runs out: a term that grows without end, a datum nested too deep to
+# read, an exact numeral too large to build (where the integer library
+# allocates). The results written before stay in the output, whether it is a
+# file or a pipe.
 set -u
 fosk=$1
 if [ -n "${FOSK_SANITIZED:-}" ]; then
@@ -14,15 +15,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 limit_kb=200000
 fail=0
-# Runs the rules and input of the case under the limit, its standard output
-# going to a file or through a pipe.
+# Runs the rules and input of the case under the limit (-v by default, or
+# the option given third), its standard output going to a file or through a
+# pipe.
 check() {
-  local name=$1 output=$2 status
+  local name=$1 output=$2 limit=${3:--v} status
   if [ "$output" = file ]; then
-    ( ulimit -v $limit_kb; exec "$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err" )
+    ( ulimit "$limit" $limit_kb; exec "$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err" )
     status=$?
   else
-    ( ulimit -v $limit_kb; exec "$fosk" "$work/rules" < "$work/input" 2> "$work/err" ) | cat > "$work/out"
+    ( ulimit "$limit" $limit_kb; exec "$fosk" "$work/rules" < "$work/input" 2> "$work/err" ) | cat > "$work/out"
     status=${PIPESTATUS[0]}
   fi
   [ "$status" -eq 1 ] || { echo "$name ($output): status $status, expected 1"; fail=1; }
@@ -36,6 +38,7 @@ printf '(g X) (g (s X))\n' > "$work/rules"
 printf 'a\n(g z)\n' > "$work/input"
 check "growing term" file
 check "growing term" pipe
+check "growing term, data segment limit" file -d
 
 : > "$work/rules"
 { printf 'a\n'; yes '(' | head -n 30000000 | tr -d '\n'; } > "$work/input"

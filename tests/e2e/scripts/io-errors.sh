@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Standard input or output that fails (full, closed, a directory) ends the
-# run with the IO error report on that stream and status 1, also when the
-# failure comes only with the last write, as the run ends; output that could
-# be written stays.
+# Standard input or output that fails (full, closed, a directory, a file at
+# its size limit) ends the run with the IO error report on that stream and
+# status 1, also when the failure comes only with the last write, as the run
+# ends; output that could be written stays.
 set -u
 fosk=$1
 work=$(mktemp -d)
@@ -31,6 +31,9 @@ else
   echo "no /dev/full here: the cases of a full output are skipped"
 fi
 check "output closed" '< "$work/one" >&-' "" "$stdout_error"
+( ulimit -f 1; check "output file beyond the file size limit" '< "$work/many" > "$work/out"' "" "$stdout_error"; exit $fail )
+fail=$(( fail | $? ))
+[ "$(wc -c < "$work/out")" -eq 1024 ] || { echo "beyond the file size limit: $(wc -c < "$work/out") bytes written"; fail=1; }
 check "input a directory" '< "$work" > "$work/out"' 'fosk> ' "$stdin_error"
 check "input closed" '<&- > "$work/out"' 'fosk> ' "$stdin_error"
 exit $fail
