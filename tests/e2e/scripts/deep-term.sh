@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A term nested ten million deep is read, rewritten at every level (the
-# outermost first, then down to the innermost leaf) and written back: no
-# walk over it may use the native stack in proportion to its depth.
+# outermost first, then down to the innermost leaf) and written back, with a
+# stack of 256 kB: no walk over it may use the native stack in proportion to
+# its depth.
 set -u
 fosk=$1
 work=$(mktemp -d)
@@ -15,7 +16,7 @@ nested() {  # the head at every level, then the leaf
 printf '(f X) (g X)\na b\n' > "$work/rules"
 { nested f a; printf '\n'; } > "$work/input"
 { printf 'fosk> '; nested g b; printf '\nfosk> '; } > "$work/expected"
-"$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err"
+( ulimit -s 256; exec "$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err" )
 status=$?
 fail=0
 [ "$status" -eq 0 ] || { echo "status $status, expected 0"; fail=1; }
