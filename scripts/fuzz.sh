@@ -22,15 +22,17 @@ for target in "${targets[@]}"; do
     > "build-fuzz/$target.log" 2>&1 &
   pids+=($!)
 done
-failed=0
+passed=0 failed=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then
     echo "fuzz $target: $(grep -E '^Done [0-9]+ runs' "build-fuzz/$target.log")"
+    passed=$((passed + 1))
   else
     echo "fuzz $target: FAILED, the input is in build-fuzz/findings/$target/"
     tail -n 40 "build-fuzz/$target.log"
-    failed=1
+    failed=$((failed + 1))
   fi
 done
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
