@@ -9,21 +9,30 @@ namespace {
 
 std::size_t live_count = 0;
 
+#ifdef FOSK_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Each pair has an allocation of its own where the sanitizers or the test
+// hooks run, so that they see every pair's life and the allocation
+// countdown reaches every cons.
+constexpr bool kOneAllocationPerPair = kSanitized || kTestHooks;
+
 // Pairs are the bulk of every term, so they come from a free list of
-// fixed-size cells carved out of large blocks. The test build gives each pair
-// an allocation of its own instead, so that the sanitizers see every pair's
-// life and the allocation countdown reaches every cons.
+// fixed-size cells carved out of large blocks.
 class PairPool {
  public:
   void* allocate() {
-    if constexpr (kTestHooks) return ::operator new(sizeof(Cell));
+    if constexpr (kOneAllocationPerPair) return ::operator new(sizeof(Cell));
     if (free_ == nullptr) refill();
     Cell* cell = free_;
     free_ = cell->next;
     return cell;
   }
   void deallocate(void* memory) noexcept {
-    if constexpr (kTestHooks) {
+    if constexpr (kOneAllocationPerPair) {
       ::operator delete(memory);
       return;
     }

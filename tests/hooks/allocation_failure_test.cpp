@@ -13,7 +13,7 @@
 #include "app/program.hpp"
 #include "terms/test_hooks.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef FOSK_SANITIZED
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -68,7 +68,7 @@ void write_file(const std::string& path, const std::string& text) {
 // The leak check of the sanitizer build, made before the process ends: at
 // that point everything that the run still holds must be reachable.
 void look_for_leaks(int) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef FOSK_SANITIZED
   __lsan_do_recoverable_leak_check();
 #endif
 }

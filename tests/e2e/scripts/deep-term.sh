@@ -8,6 +8,9 @@ fosk=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 depth=10000000
+# The sanitized binary walks the same way at a tenth of the depth, in a
+# fraction of the time.
+[ -z "${FOSK_SANITIZED:-}" ] || depth=1000000
 nested() {  # the head at every level, then the leaf
   yes "($1 " | head -n "$depth" | tr -d '\n'
   printf '%s' "$2"
