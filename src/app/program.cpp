@@ -23,6 +23,8 @@ Sink* active_output = nullptr;
 
 void on_interrupt(int) { interrupt_requested = 1; }
 
+void report_interrupt() { report_error(Error::interrupt(), active_output); }
+
 // The interrupt is noticed by the computation at its next step. SIGPIPE and
 // SIGXFSZ are ignored so that writing to a closed pipe, or past the limit on
 // the size of a file, fails as an IO error and gets its report instead of
@@ -33,6 +35,7 @@ void install_signal_handlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a blocked read returns and polls the flag
   sigaction(SIGINT, &action, nullptr);
+  interrupt_reporter = report_interrupt;
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 }

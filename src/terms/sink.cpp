@@ -24,7 +24,11 @@ void Sink::put(char16_t c) {
     flush();
     throw Error::stream("output-port", port_name_);
   }
-  if (used_ == kBufferSize) flush();
+  if (used_ == kBufferSize) {
+    // A long text is where the interrupt key lands while a result is written.
+    poll_interrupt();
+    flush();
+  }
   buffer_[used_++] = static_cast<char>(c);
 }
 

@@ -21,8 +21,10 @@ Source::Source(int fd, Term port_name)
 
 Source::Source(std::string_view bytes) : fd_(-1), buffer_(bytes), lookahead_(kNoLookahead) {}
 
+// Each refill is a step of a long read, where the interrupt key is noticed.
 bool Source::refill() {
   if (fd_ < 0) return false;
+  poll_interrupt();
   buffer_.resize(kReadChunk);
   position_ = 0;
   for (;;) {
