@@ -7,6 +7,10 @@
 // arguments, or both out of a budget of root rewrites, so that rule sets
 // that never end stop.
 //
+// Every error that ends a run gets a report of the promised shape: a failed
+// call on one line of at most 78 characters or over several of at most 79,
+// a malformed datum on one line.
+//
 // The literal engine restarts every step at the root and keeps no note of
 // normal forms, so on terms that share sub-terms its time can grow
 // exponentially where the engine's does not: it gets a short allowance of
@@ -15,11 +19,13 @@
 #include <signal.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/reporter.hpp"
 #include "app/rule_file.hpp"
 #include "fuzz_support.hpp"
 #include "rewriting/reducer.hpp"
@@ -46,13 +52,15 @@ struct Outcome {
   std::vector<Term> arguments;
 };
 
+// The error itself goes to `raised` too, where one is given.
 template <typename Reduce>
-Outcome outcome_of(Reduce reduce) {
+Outcome outcome_of(Reduce reduce, Error* raised = nullptr) {
   Outcome outcome;
   rewrite_budget = kRewriteBudget;
   try {
     outcome.normal_form = reduce();
   } catch (const Error& error) {
+    if (raised != nullptr) *raised = error;
     outcome.kind = error.kind() == Error::Kind::Interrupt ? Outcome::Kind::OutOfTime : Outcome::Kind::Error;
     outcome.message = error.message();
     outcome.arguments = error.arguments();
@@ -140,6 +148,49 @@ bool is_reader_error(const Error& error) {
   return error.kind() == Error::Kind::MalformedDatum || is_division_by_zero(error);
 }
 
+std::vector<Text> lines_of(const Text& text) {
+  std::vector<Text> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find(u'\n'); end != Text::npos; end = text.find(u'\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  expect(start == text.size(), "a report that does not end with a line end: " + narrow(text));
+  return lines;
+}
+
+bool starts_with(const Text& text, const std::string& ascii) {
+  return text.size() >= ascii.size() && std::equal(ascii.begin(), ascii.end(), text.begin());
+}
+
+// The report as the reporter forms it, a failure while forming it (the
+// numeric test of a symbol name) giving that failure's report instead.
+void check_report(const Error& raised) {
+  Error error = raised;
+  Text report;
+  try {
+    report = report_text(error);
+  } catch (const Error& nested) {
+    error = nested;
+    report = report_text(nested);
+  }
+  const std::vector<Text> lines = lines_of(report);
+  if (error.kind() == Error::Kind::MalformedDatum) {
+    expect(lines.size() == 1 && starts_with(lines[0], "*** ERROR IN read -- " + error.message()),
+           "the report " + narrow(report));
+    return;
+  }
+  expect(error.kind() == Error::Kind::FailedCall && lines.size() >= 2 &&
+             lines[0] == Text(u"*** ERROR -- ") + Text(error.message().begin(), error.message().end()),
+         "the report " + narrow(report));
+  if (lines.size() == 2) {
+    expect(lines[1].size() <= 78, "a call of more than 78 characters on one line: " + narrow(report));
+    return;
+  }
+  expect(lines.size() == error.arguments().size() + 3 && lines.back() == u")", "the report " + narrow(report));
+  for (const Text& line : lines) expect(line.size() <= 79, "a line of more than 79 characters: " + narrow(report));
+}
+
 }  // namespace
 }  // namespace fosk::fuzz
 
@@ -157,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rules = read_rules(rule_source);
   } catch (const Error& error) {
     expect(is_reader_error(error), "loading the rules failed with " + error.message());
+    check_report(error);
     return 0;
   }
   Reducer reducer(rules);
@@ -171,21 +223,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       datum = read_datum(input);
     } catch (const Error& error) {
       expect(is_reader_error(error), "reading failed with " + error.message());
+      check_report(error);
       return 0;
     }
     if (datum.is_constant(Constant::Eof)) return 0;
     const Outcome literal = literal_outcome(rules, copy_pairs(datum));
-    const Outcome fast = outcome_of([&] { return reducer.reduce(std::move(datum)); });
+    Error fast_error = Error::interrupt();
+    const Outcome fast = outcome_of([&] { return reducer.reduce(std::move(datum)); }, &fast_error);
     expect(fast.kind != Outcome::Kind::OutOfTime, "the engine was interrupted");
     if (literal.kind != Outcome::Kind::OutOfTime) {
       expect(same(literal, fast), "the engines differ: literal " + describe(literal) + ", engine " + describe(fast));
     }
+    if (fast.kind == Outcome::Kind::Error) check_report(fast_error);
     if (fast.kind != Outcome::Kind::NormalForm) return 0;
     output.set_budget(kFormBudget);
     try {
       put_form(output, fast.normal_form, Mode::Readable);
     } catch (const Error& error) {
       expect(is_division_by_zero(error), "writing failed with " + error.message());
+      check_report(error);
       return 0;
     }
     output.set_budget(1);

@@ -122,6 +122,8 @@ Text stream_report(const Error& error) {
   return sink.text();
 }
 
+}  // namespace
+
 Text report_text(const Error& error) {
   switch (error.kind()) {
     case Error::Kind::FailedCall:
@@ -135,8 +137,6 @@ Text report_text(const Error& error) {
   }
   return Text();
 }
-
-}  // namespace
 
 // Output that cannot be written out at the end of a good run is that run's
 // failure and gets its report; after a report the run has failed already.
