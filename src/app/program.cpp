@@ -12,6 +12,7 @@
 #include "terms/error.hpp"
 #include "terms/objects.hpp"
 #include "terms/symbols.hpp"
+#include "terms/test_hooks.hpp"
 
 namespace fosk {
 namespace {
@@ -22,28 +23,33 @@ Sink* active_output = nullptr;
 
 void on_interrupt(int) { interrupt_requested = 1; }
 
-// The interrupt is noticed by the computation at its next step. SIGPIPE is
-// ignored so that writing to a closed pipe fails as an IO error and gets its
-// report instead of killing the process silently.
+void report_interrupt() { report_error(Error::interrupt(), active_output); }
+
+// The interrupt is noticed by the computation at its next step. SIGPIPE and
+// SIGXFSZ are ignored so that writing to a closed pipe, or past the limit on
+// the size of a file, fails as an IO error and gets its report instead of
+// killing the process silently.
 void install_signal_handlers() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a blocked read returns and polls the flag
   sigaction(SIGINT, &action, nullptr);
+  interrupt_reporter = report_interrupt;
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 // GMP cannot unwind an exception through its own frames, so its allocations
 // report exhausted memory where they fail.
 void* gmp_allocate(std::size_t size) {
-  void* memory = std::malloc(size);
+  void* memory = allocation_fails() ? nullptr : std::malloc(size);
   if (memory == nullptr) report_heap_overflow(active_output);
   return memory;
 }
 
 void* gmp_reallocate(void* old, std::size_t, std::size_t size) {
-  void* memory = std::realloc(old, size);
+  void* memory = allocation_fails() ? nullptr : std::realloc(old, size);
   if (memory == nullptr) report_heap_overflow(active_output);
   return memory;
 }
@@ -61,9 +67,12 @@ Term argument_string(const char* argument) {
 int run_program(int argc, char** argv) {
   install_signal_handlers();
   mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
-  Sink* output = new Sink(kStandardOutput, ::isatty(kStandardOutput) == 1, ascii_symbol("stdout"));
-  active_output = output;
+  // Everything that allocates runs inside the handlers, the first symbol and
+  // the output sink included.
+  Sink* output = nullptr;
   try {
+    output = new Sink(kStandardOutput, ::isatty(kStandardOutput) == 1, ascii_symbol("stdout"));
+    active_output = output;
     std::vector<Term> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argument_string(argv[i]));
     int status = main(arguments, *output);

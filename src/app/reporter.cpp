@@ -9,6 +9,7 @@
 #include "terms/numbers.hpp"
 #include "terms/objects.hpp"
 #include "terms/printer.hpp"
+#include "terms/test_hooks.hpp"
 
 namespace fosk {
 namespace {
@@ -26,12 +27,19 @@ void put_raw(const char* bytes, std::size_t count) {
 }
 
 // Standard error takes one byte per character, like standard output; a
-// character it cannot take stands as a question mark.
+// character it cannot take stands as a question mark. The report is formed
+// already, and putting it out needs no memory.
 void put_report(const Text& report) {
-  std::string bytes;
-  bytes.reserve(report.size());
-  for (char16_t c : report) bytes.push_back(c > 255 ? '?' : static_cast<char>(c));
-  put_raw(bytes.data(), bytes.size());
+  char bytes[256];
+  std::size_t used = 0;
+  for (char16_t c : report) {
+    bytes[used++] = c > 255 ? '?' : static_cast<char>(c);
+    if (used == sizeof bytes) {
+      put_raw(bytes, used);
+      used = 0;
+    }
+  }
+  put_raw(bytes, used);
 }
 
 bool is_self_evaluating(const Term& term) {
@@ -114,6 +122,8 @@ Text stream_report(const Error& error) {
   return sink.text();
 }
 
+}  // namespace
+
 Text report_text(const Error& error) {
   switch (error.kind()) {
     case Error::Kind::FailedCall:
@@ -128,6 +138,8 @@ Text report_text(const Error& error) {
   return Text();
 }
 
+namespace {
+
 // A terminal shows each character at once, so what the failed call had
 // already written comes before the report there; a file or pipe gets it after.
 void pass_on_terminal_output(Sink* output) {
@@ -141,14 +153,19 @@ void pass_on_terminal_output(Sink* output) {
 
 }  // namespace
 
+// Output that cannot be written out at the end of a good run is that run's
+// failure and gets its report; after a report the run has failed already.
 void end_program(int status, Sink* output) {
   if (output != nullptr) {
     try {
       output->flush();
-    } catch (const Error&) {
-      // The run is ending; output that cannot be written is lost either way.
+    } catch (const Error& error) {
+      if (status == 0) report_error(error, output);
+    } catch (const std::bad_alloc&) {
+      if (status == 0) report_heap_overflow(output);
     }
   }
+  note_program_end(status);
   std::_Exit(status);
 }
 

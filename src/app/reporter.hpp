@@ -5,6 +5,9 @@
 
 namespace fosk {
 
+// The whole text of the report of an error, as it goes to standard error.
+Text report_text(const Error& error);
+
 // The one place where a run that failed ends: one report on standard error,
 // then what standard output still holds is written out, and status 1.
 // `output` is the dialogue's standard output, or null before it exists.

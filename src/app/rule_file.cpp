@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "terms/error.hpp"
@@ -21,10 +22,20 @@ std::string path_bytes(const Term& path) {
   return bytes;
 }
 
+// Opening a FIFO waits for its writer; the interrupt key ends that wait with
+// its own report.
+int open_for_reading(const std::string& bytes) {
+  for (;;) {
+    int fd = ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 || errno != EINTR) return fd;
+    poll_interrupt();
+  }
+}
+
 // A directory opens on this platform but is no file to read rules from.
 int open_rule_file(const Term& path) {
   std::string bytes = path_bytes(path);
-  int fd = bytes.find('\0') == std::string::npos ? ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  int fd = bytes.find('\0') == std::string::npos ? open_for_reading(bytes) : -1;
   struct stat status;
   if (fd >= 0 && (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))) {
     ::close(fd);

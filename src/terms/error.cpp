@@ -5,6 +5,12 @@
 namespace fosk {
 
 volatile std::sig_atomic_t interrupt_requested = 0;
+void (*interrupt_reporter)() = nullptr;
+
+void notice_interrupt() {
+  if (interrupt_reporter != nullptr) interrupt_reporter();
+  throw Error::interrupt();
+}
 
 Error Error::failed_call(std::string message, Term operation, std::vector<Term> arguments) {
   Error error(Kind::FailedCall, std::move(message));

@@ -60,8 +60,15 @@ class Error : public std::exception {
 // Set by the interrupt signal; the computation looks at it at each step.
 extern volatile std::sig_atomic_t interrupt_requested;
 
+// What the program does with an interrupt that the computation noticed:
+// report it at once, before unwinding would free a heap that may be large.
+// Where none is set, the interrupt is raised as the error of its kind.
+extern void (*interrupt_reporter)();
+
+[[noreturn]] void notice_interrupt();
+
 inline void poll_interrupt() {
-  if (interrupt_requested) throw Error::interrupt();
+  if (interrupt_requested) notice_interrupt();
 }
 
 }  // namespace fosk

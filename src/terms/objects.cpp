@@ -7,8 +7,9 @@ namespace fosk {
 namespace detail {
 
 // Pairs are the bulk of every term, so they come from a free list of
-// fixed-size cells carved out of large blocks.
-constexpr std::size_t kPairsPerBlock = 4096;
+// fixed-size cells carved out of large blocks; where each pair has an
+// allocation of its own, the free list only holds cells made in advance.
+constexpr std::size_t kPairsPerBlock = kOneAllocationPerPair ? 1 : 4096;
 
 std::size_t live_count = 0;
 FreeCell* free_pairs = nullptr;
@@ -23,6 +24,17 @@ void refill_pairs() {
     free_pairs = cell;
   }
   free_pair_count += kPairsPerBlock;
+}
+
+void give_back_pair_cell(Pair* pair) noexcept {
+  if constexpr (kOneAllocationPerPair) {
+    ::operator delete(pair);
+    return;
+  }
+  auto* cell = reinterpret_cast<FreeCell*>(pair);
+  cell->next = free_pairs;
+  free_pairs = cell;
+  ++free_pair_count;
 }
 
 }  // namespace detail
@@ -155,10 +167,7 @@ void destroy_object(Object* object) noexcept {
       chain = reinterpret_cast<Object*>(pair->cdr.leak());
       current = take_if_dead(pair->car);
       --live_count;
-      auto* cell = reinterpret_cast<detail::FreeCell*>(pair);
-      cell->next = detail::free_pairs;
-      detail::free_pairs = cell;
-      ++detail::free_pair_count;
+      detail::give_back_pair_cell(pair);
     } else {
       auto* vector = reinterpret_cast<Vector*>(waiting);
       if (vector->elements.empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "terms/term.hpp"
+#include "terms/test_hooks.hpp"
 
 namespace fosk {
 
@@ -79,6 +80,18 @@ T& as(const Term& term) noexcept {
 }
 
 namespace detail {
+
+#ifdef FOSK_SANITIZED
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
+// Each pair has an allocation of its own where the sanitizers or the test
+// hooks run, so that they see every pair's life and the allocation
+// countdown reaches every cons.
+inline constexpr bool kOneAllocationPerPair = kSanitized || kTestHooks;
+
 struct FreeCell {
   FreeCell* next;
 };
@@ -86,6 +99,7 @@ extern FreeCell* free_pairs;
 extern std::size_t free_pair_count;
 extern std::size_t live_count;
 void refill_pairs();
+void give_back_pair_cell(Pair* pair) noexcept;
 
 inline void* take_pair_cell() noexcept {
   void* memory = free_pairs;

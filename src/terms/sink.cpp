@@ -24,7 +24,11 @@ void Sink::put(char16_t c) {
     flush();
     throw Error::stream("output-port", port_name_);
   }
-  if (used_ == kBufferSize) flush();
+  if (used_ == kBufferSize) {
+    // A long text is where the interrupt key lands while a result is written.
+    poll_interrupt();
+    flush();
+  }
   buffer_[used_++] = static_cast<char>(c);
 }
 
@@ -54,7 +58,11 @@ void Sink::write_out(const char* bytes, std::size_t count) {
   while (count > 0) {
     ssize_t written = ::write(fd_, bytes, count);
     if (written < 0) {
-      if (errno == EINTR) continue;
+      // A write that waits on a full pipe is where the interrupt key lands.
+      if (errno == EINTR) {
+        poll_interrupt();
+        continue;
+      }
       throw Error::stream("output-port", port_name_);
     }
     bytes += written;

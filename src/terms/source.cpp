@@ -22,8 +22,10 @@ Source::Source(int fd, Term port_name)
 Source::Source(std::string_view bytes)
     : fd_(-1), buffer_(bytes), filled_(buffer_.size()), lookahead_(kNoLookahead) {}
 
+// Each refill is a step of a long read, where the interrupt key is noticed.
 bool Source::refill() {
   if (fd_ < 0) return false;
+  poll_interrupt();
   if (buffer_.size() < kReadChunk) buffer_.resize(kReadChunk);
   position_ = 0;
   filled_ = 0;

@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# The interrupt key also ends a run that waits for input at the prompt.
+# The interrupt key also ends a run that waits for input: at the prompt, or
+# to open a rule file that is a FIFO with no writer yet.
 set -u
 fosk=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+fail=0
+# Interrupts the run of that name after a while and checks how it ended.
+interrupt() {
+  local name=$1 pid=$2 expected_out=$3 status
+  sleep 0.3
+  kill -INT "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 1 ] || { echo "$name: status $status, expected 1"; fail=1; }
+  [ "$(cat "$work/out")" = "$(printf "$expected_out")" ] || { echo "$name: stdout: $(cat -A "$work/out")"; fail=1; }
+  cmp -s "$work/err" <(printf '\n*** INTERRUPT\n') || { echo "$name: stderr: $(cat -A "$work/err")"; fail=1; }
+}
+
 : > "$work/rules"
 mkfifo "$work/in"
 "$fosk" "$work/rules" < "$work/in" > "$work/out" 2> "$work/err" &
 pid=$!
 exec 3> "$work/in"
 printf 'a\n' >&3
-sleep 0.3
-kill -INT "$pid"
-wait "$pid"
-status=$?
+interrupt "at the prompt" "$pid" 'fosk> a\nfosk> '
 exec 3>&-
-fail=0
-[ "$status" -eq 1 ] || { echo "status $status, expected 1"; fail=1; }
-[ "$(cat "$work/out")" = "$(printf 'fosk> a\nfosk> ')" ] || { echo "stdout: $(cat -A "$work/out")"; fail=1; }
-cmp -s "$work/err" <(printf '\n*** INTERRUPT\n') || { echo "stderr: $(cat -A "$work/err")"; fail=1; }
+
+mkfifo "$work/fifo-rules"
+"$fosk" "$work/fifo-rules" < /dev/null > "$work/out" 2> "$work/err" &
+interrupt "opening the rule file" $! ''
 exit $fail
