@@ -137,7 +137,8 @@ void CompiledRule::compile_right(const Term& right, const std::vector<std::uintp
     }
     const Term& term = *next.term;
     if (is_empty_name(term)) {
-      right_fails_ = true;
+      right_fails_ = true;  // never instantiated; the step only keeps the lists' lengths
+      template_.push_back({Build::Constant, 0, kFalse});
     } else if (is_variable(term)) {
       std::uint32_t slot = slot_of(variables, term);
       if (slot == variables.size()) {

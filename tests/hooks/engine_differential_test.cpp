@@ -132,6 +132,7 @@ TEST(EngineDifferential, AncestorsThatBecomeRedexesFromAfar) {
       {"(f X X) same  b a", "(f a b)"},
       {"(f (g X) Y) (r X Y)  (k) (g z)", "(f (k) 1)"},
       {"(f (g (h X))) X  (k) z  z (h q)", "(f (g (k)))"},
+      {"(g X) (h (||) X)  (k) (g 1)", "(f (k))"},
   };
   for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
 }
