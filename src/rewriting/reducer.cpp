@@ -25,10 +25,13 @@ bool has_single_owner(const Term& term) { return term.object()->refs == 1; }
 Reducer::Reducer(const Term& rules) : index_(rules), scratch_(index_.scratch()), mark_(next_mark()) {}
 
 Term Reducer::rewrite_once(const Term& term) {
-  for (const Candidate& candidate : index_.candidates_for(term).rules) {
-    if (candidate.rule->match(term, scratch_, candidate.head_known)) return candidate.rule->instantiate(scratch_);
-  }
-  return kFalse;
+  const CompiledRule* matched = nullptr;
+  index_.candidates_for(term).find_in_order([&](const Candidate& candidate) {
+    if (!candidate.rule->match(term, scratch_, candidate.head_known)) return false;
+    matched = candidate.rule;
+    return true;
+  });
+  return matched == nullptr ? kFalse : matched->instantiate(scratch_);
 }
 
 // Rewrites at the root until no rule applies there. Answers whether anything
@@ -57,7 +60,8 @@ void Reducer::refresh_candidates(std::size_t index) {
   Frame& frame = frames_[index];
   frame.candidates = &index_.candidates_for(*node_slot(index));
   std::int32_t above = index > 0 ? frames_[index - 1].top_repeat : -1;
-  frame.top_repeat = above >= 0 ? above : (frame.candidates->repeats_variable ? static_cast<std::int32_t>(index) : -1);
+  frame.top_repeat =
+      above >= 0 ? above : (frame.candidates->any_repeats_variable() ? static_cast<std::int32_t>(index) : -1);
 }
 
 void Reducer::push_frame(Term* slot) {
@@ -123,7 +127,7 @@ std::size_t Reducer::restart_frame(bool replaced_false) const {
   if (top_repeat >= 0) start = std::min(start, static_cast<std::size_t>(top_repeat));
   std::size_t reach = static_cast<std::size_t>(std::max(index_.max_reach(), 0));
   for (std::size_t k = depth > reach ? depth - reach : 0; k < start; ++k) {
-    if (frames_[k].candidates->places.examines(PathPositions(frames_, k))) return k;
+    if (frames_[k].candidates->examines(PathPositions(frames_, k))) return k;
   }
   return start;
 }
@@ -183,7 +187,7 @@ Term Reducer::reduce(Term term) {
   while (visiting != nullptr) {
     poll_interrupt();
     bool known_normal = visiting->is_pair() ? normal_mark(visiting->object()) == mark_
-                                            : index_.candidates_for(*visiting).rules.empty();
+                                            : index_.candidates_for(*visiting).has_no_rules();
     if (known_normal) {
       visiting = next_element();
       continue;

@@ -68,8 +68,9 @@ Shape shape_of(const Term& left) {
   return shape;
 }
 
-void add(Candidates& candidates, const CompiledRule* rule, const Shape& shape, bool head_known = false) {
-  candidates.rules.push_back(Candidate{rule, head_known});
+void add(Candidates& candidates, const CompiledRule* rule, std::size_t order, const Shape& shape,
+         bool head_known = false) {
+  candidates.rules.push_back(Candidate{rule, static_cast<std::uint32_t>(order), head_known});
   candidates.places.add(rule->left());
   candidates.repeats_variable = candidates.repeats_variable || shape.repeats_variable;
 }
@@ -124,30 +125,28 @@ RuleIndex::RuleIndex(const Term& rules) {
     const Shape& shape = shapes[i];
     switch (scopes[i]) {
       case Scope::AnyTerm:
-        add(any_atom_, rule, shape);
-        add(any_head_, rule, shape);
-        add(pair_head_, rule, shape);
-        for (auto& [key, candidates] : by_atom_) add(candidates, rule, shape);
-        for (auto& [key, candidates] : by_head_) add(candidates, rule, shape);
+        add(any_atom_, rule, i, shape);
+        add(any_head_, rule, i, shape);
         break;
       case Scope::Atom:
-        add(by_atom_[left.word()], rule, shape);
+        add(by_atom_[left.word()], rule, i, shape);
         break;
       case Scope::AnyPair:
-        add(any_head_, rule, shape);
-        add(pair_head_, rule, shape);
-        for (auto& [key, candidates] : by_head_) add(candidates, rule, shape);
+        add(any_head_, rule, i, shape);
         break;
       case Scope::PairHead:
-        add(pair_head_, rule, shape);
+        add(pair_head_, rule, i, shape);
         break;
       case Scope::Head:
-        add(by_head_[car_of(left).word()], rule, shape, true);
+        add(by_head_[car_of(left).word()], rule, i, shape, true);
         break;
       case Scope::Nothing:
         break;
     }
   }
+  pair_head_.shared = &any_head_;
+  for (auto& [key, candidates] : by_head_) candidates.shared = &any_head_;
+  for (auto& [key, candidates] : by_atom_) candidates.shared = &any_atom_;
   auto index_symbols = [](const std::unordered_map<std::uintptr_t, Candidates>& lists,
                           std::vector<const Candidates*>& by_symbol) {
     for (const auto& [word, candidates] : lists) {

@@ -46,19 +46,51 @@ class ExaminedPlaces {
   std::vector<Node> nodes_;
 };
 
-// The rules that may match a term or fail on it, in file order, with what
-// the engine needs to know about their left sides: the places of a term they
-// look at, and whether one of them repeats a variable (and so compares whole
-// sub-terms).
 struct Candidate {
   const CompiledRule* rule;
-  bool head_known;  // chosen by its constant head, which the term has
+  std::uint32_t order;  // the rule's place in the file
+  bool head_known;      // chosen by its constant head, which the term has
 };
 
+// The rules that may match a term or fail on it, with what the engine needs
+// to know about their left sides: the places of a term they look at, and
+// whether one of them repeats a variable (and so compares whole sub-terms).
+// The rules that apply to every term of the kind (a variable left side or a
+// variable head) are kept once, in `shared`, and taken in file order
+// together with the list's own; copying them into every list would make the
+// index grow with the product of heads and such rules.
 struct Candidates {
   std::vector<Candidate> rules;
   ExaminedPlaces places;
   bool repeats_variable = false;
+  const Candidates* shared = nullptr;
+
+  bool has_no_rules() const { return rules.empty() && (shared == nullptr || shared->rules.empty()); }
+  bool any_repeats_variable() const { return repeats_variable || (shared != nullptr && shared->repeats_variable); }
+  template <typename Positions>
+  bool examines(const Positions& positions) const {
+    return places.examines(positions) || (shared != nullptr && shared->places.examines(positions));
+  }
+  // Calls `visit` on each rule in file order until it answers true; answers
+  // whether one did.
+  template <typename Visit>
+  bool find_in_order(Visit visit) const {
+    const Candidate* own = rules.data();
+    const Candidate* own_end = own + rules.size();
+    const Candidate* other = shared == nullptr ? nullptr : shared->rules.data();
+    const Candidate* other_end = shared == nullptr ? nullptr : other + shared->rules.size();
+    if (other == other_end) {
+      for (; own != own_end; ++own) {
+        if (visit(*own)) return true;
+      }
+      return false;
+    }
+    while (own != own_end || other != other_end) {
+      bool own_first = other == other_end || (own != own_end && own->order < other->order);
+      if (visit(own_first ? *own++ : *other++)) return true;
+    }
+    return false;
+  }
 };
 
 // Candidate rules by the head of the term. A left side compares its head
