@@ -1,6 +1,7 @@
 #include "terms/objects.hpp"
 
 #include <new>
+#include <utility>
 
 namespace fosk {
 
@@ -136,10 +137,15 @@ void destroy_leaf(Object* object) noexcept {
 
 std::size_t live_objects() noexcept { return live_count; }
 
-// Dead pairs and vectors whose elements still have to be released wait in a
-// chain threaded through themselves: a dead pair keeps its first part and
-// links through its rest, a dead vector links through `next_dead` and gives
-// up its elements from the back. Nothing is allocated and nothing recurses.
+// The word of a term slot of a dead object, which only the freeing below
+// reads and writes without counting.
+std::uintptr_t& raw_word(Term& slot) noexcept { return reinterpret_cast<std::uintptr_t&>(slot); }
+
+// A dead pair lets go of both its parts at once and is freed, going on with
+// the part that died too. When both died, the pair waits in a chain threaded
+// through the waiting pairs themselves: it keeps its dead first part and links
+// through its rest. A dead vector links through `next_dead` and gives up its
+// elements from the back. Nothing is allocated and nothing recurses.
 void destroy_object(Object* object) noexcept {
   Object* chain = nullptr;
   Object* current = object;
@@ -147,10 +153,17 @@ void destroy_object(Object* object) noexcept {
     while (current != nullptr) {
       if (current->kind == Kind::Pair) {
         auto* pair = reinterpret_cast<Pair*>(current);
+        Object* first = take_if_dead(pair->car);
         Object* rest = take_if_dead(pair->cdr);
-        pair->cdr = Term::adopt(reinterpret_cast<std::uintptr_t>(chain));
-        chain = current;
-        current = rest;
+        if (first != nullptr && rest != nullptr) {
+          raw_word(pair->car) = reinterpret_cast<std::uintptr_t>(first);
+          raw_word(pair->cdr) = reinterpret_cast<std::uintptr_t>(chain);
+          chain = current;
+        } else {
+          --live_count;
+          detail::give_back_pair_cell(pair);
+        }
+        current = rest != nullptr ? rest : first;
       } else if (current->kind == Kind::Vector) {
         reinterpret_cast<Vector*>(current)->next_dead = chain;
         chain = current;
@@ -164,8 +177,8 @@ void destroy_object(Object* object) noexcept {
     Object* waiting = chain;
     if (waiting->kind == Kind::Pair) {
       auto* pair = reinterpret_cast<Pair*>(waiting);
-      chain = reinterpret_cast<Object*>(pair->cdr.leak());
-      current = take_if_dead(pair->car);
+      chain = reinterpret_cast<Object*>(std::exchange(raw_word(pair->cdr), kNil.word()));
+      current = reinterpret_cast<Object*>(std::exchange(raw_word(pair->car), kNil.word()));
       --live_count;
       detail::give_back_pair_cell(pair);
     } else {
