@@ -6,7 +6,6 @@
 #include "rewriting/reducer.hpp"
 #include "rewriting/reduction.hpp"
 #include "support/parse.hpp"
-#include "support/rules.hpp"
 #include "terms/equality.hpp"
 #include "terms/error.hpp"
 #include "terms/objects.hpp"

@@ -7,7 +7,6 @@
 #include "rewriting/reduction.hpp"
 #include "rewriting/selection.hpp"
 #include "support/parse.hpp"
-#include "support/rules.hpp"
 #include "terms/equality.hpp"
 #include "terms/error.hpp"
 #include "terms/objects.hpp"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/rule_file.hpp"
 #include "terms/reader.hpp"
 #include "terms/source.hpp"
 #include "terms/term.hpp"
@@ -12,6 +13,12 @@ namespace fosk::testing {
 inline Term parse(const std::string& text) {
   Source source(text);
   return read_datum(source);
+}
+
+// The rule list of a rule file's text.
+inline Term rules(const std::string& text) {
+  Source source(text);
+  return read_rules(source);
 }
 
 }  // namespace fosk::testing
