@@ -37,6 +37,7 @@ class Reducer {
     std::uint64_t rewrites = 0;  // root rewrites, as `expandir1` counts them
   };
 
+  // The rule list must outlive the engine, which keeps pointers into it.
   explicit Reducer(const Term& rules);
   Reducer(const Reducer&) = delete;
   Reducer& operator=(const Reducer&) = delete;
