@@ -131,10 +131,10 @@ enum class Form : std::uint8_t { List, Vector, Abbreviation };
 // elements read so far wait in the reader's value stack from `first` on.
 struct Frame {
   Form form;
-  int closer = ')';                              // what ends a list or vector
+  char closer = ')';                             // what ends a list or vector
   bool awaiting_tail = false;                    // a list after its dot
-  const HomogeneousKind* homogeneous = nullptr;  // a vector of numbers of one kind
   Abbreviation abbreviation = Abbreviation::Quote;
+  const HomogeneousKind* homogeneous = nullptr;  // a vector of numbers of one kind
   std::size_t first = 0;
 };
 
