@@ -108,8 +108,6 @@ class Term {
   }
   ~Term() { release(); }
 
-  void swap(Term& other) noexcept { std::swap(word_, other.word_); }
-
   // Takes over a reference that the caller already counted.
   static Term adopt(std::uintptr_t word) noexcept { return Term(word, Adopt{}); }
   // Counts a new reference to the term that the word stands for.
@@ -192,7 +190,6 @@ inline const Term kTrue = Term::constant(Constant::True);
 inline const Term kNil = Term::constant(Constant::Nil);
 inline const Term kEof = Term::constant(Constant::Eof);
 
-inline Term boolean(bool value) { return value ? kTrue : kFalse; }
 
 // The number of heap objects alive now: how tests see that memory is reclaimed.
 std::size_t live_objects() noexcept;
