@@ -132,6 +132,7 @@ TEST(EngineDifferential, AncestorsThatBecomeRedexesFromAfar) {
       {"(f (g X) Y) (r X Y)  (k) (g z)", "(f (k) 1)"},
       {"(f (g (h X))) X  (k) z  z (h q)", "(f (g (k)))"},
       {"(g X) (h (||) X)  (k) (g 1)", "(f (k))"},
+      {"(dup X) (pair X X)  a b  (pair (f b) (f a)) ok", "(dup (f a))"},
   };
   for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
 }
@@ -167,7 +168,7 @@ TEST(EngineDifferential, EveryPairOfSmallRules) {
                          "(g)",    "||",      "(f (X))"};
   const char* rights[] = {"X", "Y", "a", "#f", "(f X)", "(g Y)", "(g a)", "(f (g X))", "(X)", "b"};
   const char* terms[] = {"(f #f)",       "(g #f)",  "(f (g #f))",     "(g (f a))",
-                         "(f a)",        "(g (g a) #f)", "((f a) b)", "(f (g (h #f)))"};
+                         "(f a)",        "(g (g a) #f)", "((f a) b)", "(f (g (h #f)))", "(f b a)"};
   std::vector<std::string> rules;
   for (const char* left : lefts) {
     for (const char* right : rights) rules.push_back(std::string(left) + " " + right);
@@ -180,6 +181,32 @@ TEST(EngineDifferential, EveryPairOfSmallRules) {
         Outcome literal = outcome_of([&] { return reducir(list, testing::parse(term)); }, 40);
         Outcome fast = outcome_of([&] { return reducer.reduce(testing::parse(term)); }, 40);
         ASSERT_TRUE(same(literal, fast)) << first << "\n" << second << "\nterm " << term;
+      }
+    }
+  }
+}
+
+// Every triple of rules from smaller sets, where one rule can hide another
+// (a right side that gives #f) and heads and the false value get rewritten.
+TEST(EngineDifferential, EveryTripleOfTinyRules) {
+  const char* lefts[] = {"(a X)", "(F X)", "a", "#f", "(X (a Y))"};
+  const char* rights[] = {"#f", "b", "(done X)", "X", "a"};
+  const char* terms[] = {"(a 1)", "(b (a #f))", "(f #f)", "(a (a a))", "(g (b #f) a)"};
+  std::vector<std::string> rules;
+  for (const char* left : lefts) {
+    for (const char* right : rights) rules.push_back(std::string(left) + " " + right);
+  }
+  for (const std::string& first : rules) {
+    for (const std::string& second : rules) {
+      for (const std::string& third : rules) {
+        std::string text = first + "\n" + second + "\n" + third;
+        Term list = testing::rules(text);
+        Reducer reducer(list);
+        for (const char* term : terms) {
+          Outcome literal = outcome_of([&] { return reducir(list, testing::parse(term)); }, 30);
+          Outcome fast = outcome_of([&] { return reducer.reduce(testing::parse(term)); }, 30);
+          ASSERT_TRUE(same(literal, fast)) << text << "\nterm " << term;
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include "rewriting/instantiation.hpp"
 #include "rewriting/matching.hpp"
+#include "rewriting/reducer.hpp"
 #include "rewriting/reduction.hpp"
 #include "rewriting/selection.hpp"
 #include "support/parse.hpp"
@@ -93,6 +94,14 @@ TEST(Reduction, NormalFormIsTheVeryTermWhenNothingApplies) {
   Term term = parse("(a (b c) d)");
   EXPECT_TRUE(identical(reducir(rules("(f X) X"), term), term));
   EXPECT_TRUE(identical(expandir(rules("(f X) X"), term), term));
+}
+
+TEST(Reduction, TheEngineChangesNoTermThatOthersHold) {
+  Term list = rules("(dup X) (pair X X)  a b");
+  Term term = parse("(q (dup (f a)) (g (h a)))");
+  Reducer reducer(list);
+  EXPECT_TRUE(equal(reducer.reduce(term), parse("(q (pair (f b) (f b)) (g (h b)))")));
+  EXPECT_TRUE(equal(term, parse("(q (dup (f a)) (g (h a)))")));
 }
 
 TEST(Reduction, RebuiltListsShareTheRestAfterTheReplacedElement) {
