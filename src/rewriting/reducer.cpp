@@ -59,9 +59,8 @@ Term* Reducer::current_slot() { return frames_.empty() ? &root_ : element_slot(f
 void Reducer::refresh_candidates(std::size_t index) {
   Frame& frame = frames_[index];
   frame.candidates = &index_.candidates_for(*node_slot(index));
-  std::int32_t above = index > 0 ? frames_[index - 1].top_repeat : -1;
-  frame.top_repeat =
-      above >= 0 ? above : (frame.candidates->any_repeats_variable() ? static_cast<std::int32_t>(index) : -1);
+  std::int32_t above = index > 0 ? frames_[index - 1].repeat_above : -1;
+  frame.repeat_above = frame.candidates->any_repeats_variable() ? static_cast<std::int32_t>(index) : above;
 }
 
 void Reducer::push_frame(Term* slot) {
@@ -117,19 +116,30 @@ class Reducer::PathPositions {
   std::size_t first_;
 };
 
-// The topmost open frame whose node may have become a redex through the
-// change of the element under search, or the number of frames when none.
-std::size_t Reducer::restart_frame(bool replaced_false) const {
-  if (replaced_false) return 0;
+// The open frames whose nodes may have become redexes through the change of
+// the element under search, topmost first: those whose candidates look at
+// the changed place or repeat a variable, the innermost when its head
+// changed, and every one when the place held the false value.
+void Reducer::find_rechecks(bool replaced_false) {
+  rechecks_.clear();
   std::size_t depth = frames_.size();
-  std::size_t start = frames_.back().position == 0 ? depth - 1 : depth;
-  std::int32_t top_repeat = frames_.back().top_repeat;
-  if (top_repeat >= 0) start = std::min(start, static_cast<std::size_t>(top_repeat));
-  std::size_t reach = static_cast<std::size_t>(std::max(index_.max_reach(), 0));
-  for (std::size_t k = depth > reach ? depth - reach : 0; k < start; ++k) {
-    if (frames_[k].candidates->examines(PathPositions(frames_, k))) return k;
+  if (replaced_false) {
+    for (std::size_t k = 0; k < depth; ++k) rechecks_.push_back(k);
+    return;
   }
-  return start;
+  for (std::int32_t k = frames_.back().repeat_above; k >= 0; k = k > 0 ? frames_[k - 1].repeat_above : -1) {
+    rechecks_.push_back(static_cast<std::size_t>(k));
+  }
+  std::reverse(rechecks_.begin(), rechecks_.end());
+  std::size_t reach = static_cast<std::size_t>(std::max(index_.max_reach(), 0));
+  std::size_t repeating = rechecks_.size();
+  for (std::size_t k = depth > reach ? depth - reach : 0; k < depth; ++k) {
+    const Candidates& candidates = *frames_[k].candidates;
+    if (candidates.any_repeats_variable()) continue;  // among the repeating ones already
+    bool head_changed = k == depth - 1 && frames_[k].position == 0;
+    if (head_changed || candidates.examines(PathPositions(frames_, k))) rechecks_.push_back(k);
+  }
+  std::inplace_merge(rechecks_.begin(), rechecks_.begin() + static_cast<std::ptrdiff_t>(repeating), rechecks_.end());
 }
 
 // After the term under search was rewritten: the ancestors that may have
@@ -139,10 +149,11 @@ std::size_t Reducer::restart_frame(bool replaced_false) const {
 // when the search is over.
 Term* Reducer::after_rewrite(bool replaced_false) {
   while (!frames_.empty()) {
-    std::size_t start = restart_frame(replaced_false);
+    find_rechecks(replaced_false);
     replaced_false = false;
     bool rewritten = false;
-    for (std::size_t k = start; k < frames_.size() && !rewritten; ++k) {
+    for (std::size_t k : rechecks_) {
+      if (rewritten) break;
       Term expanded;
       if (expand(*node_slot(k), expanded)) {
         ++counts_.steps;

@@ -48,7 +48,7 @@ class Reducer {
  private:
   // A node on the path being searched, an application: the slot of its
   // spine whose pair holds the element under search and that element's
-  // position, its candidate rules, the topmost frame down to this one whose
+  // position, its candidate rules, the nearest frame up to this one whose
   // candidates repeat a variable (-1 when none), and whether every object
   // from the root down to that pair has a single owner. The node itself is
   // held by the element slot of the frame above, or by the root.
@@ -56,7 +56,7 @@ class Reducer {
     Term* cursor;
     const Candidates* candidates;
     std::uint32_t position;
-    std::int32_t top_repeat;
+    std::int32_t repeat_above;
     bool unique;
   };
 
@@ -72,7 +72,7 @@ class Reducer {
   Term* current_slot();
   void replace_current(Term replacement);
   void make_path_unique();
-  std::size_t restart_frame(bool replaced_false) const;
+  void find_rechecks(bool replaced_false);
   Term* after_rewrite(bool replaced_false);
   Term* next_element();
 
@@ -81,6 +81,7 @@ class Reducer {
   std::uint32_t mark_;
   Term root_;
   std::vector<Frame> frames_;
+  std::vector<std::size_t> rechecks_;  // the frames to try again, topmost first
   Counts counts_;
 };
 
