@@ -86,12 +86,30 @@ def deepbottom(depth=100000, numeral=20000):
     return rules, term, '(a ' * depth + peano(numeral // 2) + ')' * depth
 
 
+def nonlinearroot(length=1500):
+    """A rule that repeats a variable stands at the root of a deep computation:
+    every rewrite below might have made the root a redex."""
+    rules = """; A non-linear rule at the root of two naive reversals
+(app nil L)          L
+(app (cons X L) M)   (cons X (app L M))
+(rev nil)            nil
+(rev (cons X L))     (app (rev L) (cons X nil))
+(eq X X)             true
+"""
+    first = ['e%d' % (i % 10) for i in range(length)]
+    second = first[:-1] + ['x']
+    term = '(eq (rev %s) (rev %s))' % (cons_list(first), cons_list(second))
+    normal = '(eq %s %s)' % (cons_list(first[::-1]), cons_list(second[::-1]))
+    return rules, term, normal
+
+
 PROGRAMS = {
     'wide': wide,
     'manyrules': manyrules,
     'nonlinear': nonlinear,
     'varhead': varhead,
     'deepbottom': deepbottom,
+    'nonlinearroot': nonlinearroot,
 }
 
 
