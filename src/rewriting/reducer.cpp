@@ -130,16 +130,14 @@ void Reducer::find_rechecks(bool replaced_false) {
   for (std::int32_t k = frames_.back().repeat_above; k >= 0; k = k > 0 ? frames_[k - 1].repeat_above : -1) {
     rechecks_.push_back(static_cast<std::size_t>(k));
   }
-  std::reverse(rechecks_.begin(), rechecks_.end());
   std::size_t reach = static_cast<std::size_t>(std::max(index_.max_reach(), 0));
-  std::size_t repeating = rechecks_.size();
   for (std::size_t k = depth > reach ? depth - reach : 0; k < depth; ++k) {
     const Candidates& candidates = *frames_[k].candidates;
     if (candidates.any_repeats_variable()) continue;  // among the repeating ones already
     bool head_changed = k == depth - 1 && frames_[k].position == 0;
     if (head_changed || candidates.examines(PathPositions(frames_, k))) rechecks_.push_back(k);
   }
-  std::inplace_merge(rechecks_.begin(), rechecks_.begin() + static_cast<std::ptrdiff_t>(repeating), rechecks_.end());
+  std::sort(rechecks_.begin(), rechecks_.end());
 }
 
 // After the term under search was rewritten: the ancestors that may have
