@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "terms/classes.hpp"
 #include "terms/equality.hpp"
 #include "terms/error.hpp"
 #include "terms/objects.hpp"
@@ -9,16 +10,6 @@
 
 namespace fosk {
 namespace {
-
-bool is_empty_name(const Term& term) { return term.is_symbol() && symbol_name(term).empty(); }
-
-bool is_variable(const Term& term) {
-  if (!term.is_symbol()) return false;
-  const Text& name = symbol_name(term);
-  return !name.empty() && name[0] >= u'A' && name[0] <= u'Z';
-}
-
-[[noreturn]] void fail_empty_name() { fail_string_ref(make_string(Text()), Term::fixnum(0)); }
 
 std::uint32_t slot_of(const std::vector<std::uintptr_t>& variables, const Term& variable) {
   auto found = std::find(variables.begin(), variables.end(), variable.word());
@@ -73,9 +64,9 @@ void CompiledRule::compile_left(const Term& left, std::vector<std::uintptr_t>& v
       continue;
     }
     const Term& term = *next.term;
-    if (is_empty_name(term)) {
+    if (has_empty_name(term)) {
       pattern_.push_back({Test::EmptyName, next.element, 0, kNil});
-    } else if (is_variable(term)) {
+    } else if (names_variable(term)) {
       std::uint32_t slot = slot_of(variables, term);
       if (slot == variables.size()) {
         variables.push_back(term.word());
@@ -136,10 +127,10 @@ void CompiledRule::compile_right(const Term& right, const std::vector<std::uintp
       continue;
     }
     const Term& term = *next.term;
-    if (is_empty_name(term)) {
+    if (has_empty_name(term)) {
       right_fails_ = true;  // never instantiated; the step only keeps the lists' lengths
       template_.push_back({Build::Constant, 0, kFalse});
-    } else if (is_variable(term)) {
+    } else if (names_variable(term)) {
       std::uint32_t slot = slot_of(variables, term);
       if (slot == variables.size()) {
         template_.push_back({Build::Constant, 0, kFalse});  // never bound: the false value
@@ -190,7 +181,7 @@ bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) co
         if (!equal(*slots[step->slot], *current)) return false;
         break;
       case Test::EmptyName:
-        fail_empty_name();
+        fail_classifying_empty_name();
       case Test::Enter:
         if (!current->is_pair()) return false;
         lists[top++] = current;
@@ -209,7 +200,7 @@ bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) co
 // Built on counted words rather than terms: the hottest loop of the engine.
 // Room for every pair is made first, so nothing fails while words are held.
 Term CompiledRule::instantiate(Scratch& scratch) const {
-  if (right_fails_) fail_empty_name();
+  if (right_fails_) fail_classifying_empty_name();
   reserve_pairs(pair_count_);
   const Term** slots = scratch.slots.data();
   std::uintptr_t* values = scratch.values.data();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "terms/classes.hpp"
 #include "terms/objects.hpp"
 #include "terms/symbols.hpp"
 
@@ -19,13 +20,7 @@ enum class Scope {
   Nothing,      // an object constant, or an application headed by one: never identical to a term's
 };
 
-bool is_empty_name(const Term& term) { return term.is_symbol() && symbol_name(term).empty(); }
-
-bool is_variable_or_empty(const Term& term) {
-  if (!term.is_symbol()) return false;
-  const Text& name = symbol_name(term);
-  return name.empty() || (name[0] >= u'A' && name[0] <= u'Z');
-}
+bool is_variable_or_empty(const Term& term) { return names_variable(term) || has_empty_name(term); }
 
 Scope scope_of(const Term& left) {
   if (is_variable_or_empty(left)) return Scope::AnyTerm;
@@ -52,7 +47,7 @@ Shape shape_of(const Term& left) {
   while (!pending.empty()) {
     auto [term, depth] = pending.back();
     pending.pop_back();
-    if (is_variable_or_empty(*term) && !is_empty_name(*term)) {
+    if (names_variable(*term)) {
       if (std::find(variables.begin(), variables.end(), term->word()) != variables.end()) {
         shape.repeats_variable = true;
       }
@@ -87,7 +82,7 @@ std::uint32_t ExaminedPlaces::add_child(std::uint32_t node, std::uint32_t positi
 }
 
 void ExaminedPlaces::add(const Term& left) {
-  if (is_variable_or_empty(left) && !is_empty_name(left)) return;
+  if (names_variable(left)) return;
   if (nodes_.empty()) nodes_.emplace_back();
   std::vector<std::pair<const Term*, std::uint32_t>> pending{{&left, 0}};
   while (!pending.empty()) {
@@ -96,7 +91,7 @@ void ExaminedPlaces::add(const Term& left) {
     std::uint32_t position = 0;
     for (const Term* rest = term; rest->is_pair(); rest = &cdr_of(*rest), ++position) {
       const Term& element = car_of(*rest);
-      if (is_variable_or_empty(element) && !is_empty_name(element)) continue;
+      if (names_variable(element)) continue;
       pending.emplace_back(&element, add_child(node, position));
     }
   }
