@@ -56,12 +56,6 @@ void* gmp_reallocate(void* old, std::size_t, std::size_t size) {
 
 void gmp_free(void* memory, std::size_t) { std::free(memory); }
 
-Term argument_string(const char* argument) {
-  Text text;
-  for (; *argument != '\0'; ++argument) text.push_back(static_cast<unsigned char>(*argument));
-  return make_string(std::move(text));
-}
-
 }  // namespace
 
 int run_program(int argc, char** argv) {
@@ -74,7 +68,7 @@ int run_program(int argc, char** argv) {
     output = new Sink(kStandardOutput, ::isatty(kStandardOutput) == 1, ascii_symbol("stdout"));
     active_output = output;
     std::vector<Term> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(argument_string(argv[i]));
+    for (int i = 1; i < argc; ++i) arguments.push_back(make_string(ascii_text(argv[i])));  // a character per byte
     int status = main(arguments, *output);
     output->flush();  // a failure to write out the rest is reported like any other
     end_program(status, output);

@@ -9,6 +9,7 @@
 #include "terms/numbers.hpp"
 #include "terms/objects.hpp"
 #include "terms/printer.hpp"
+#include "terms/symbols.hpp"
 #include "terms/test_hooks.hpp"
 
 namespace fosk {
@@ -68,13 +69,9 @@ Text cut_form(std::size_t width, Put put) {
   return text;
 }
 
-void append_ascii(Text& text, const std::string& ascii) {
-  for (char c : ascii) text.push_back(static_cast<unsigned char>(c));
-}
-
 Text failed_call_report(const Error& error) {
   Text report;
-  append_ascii(report, "*** ERROR -- " + error.message() + "\n");
+  report += ascii_text(("*** ERROR -- " + error.message() + "\n").c_str());
   Text call = cut_form(kReportWidth, [&](Sink& sink) {
     sink.put(u'(');
     put_form(sink, error.operation(), Mode::Readable);
@@ -103,7 +100,7 @@ Text failed_call_report(const Error& error) {
 
 Text malformed_datum_report(const Error& error) {
   Text report;
-  append_ascii(report, "*** ERROR IN read -- " + error.message());
+  report += ascii_text(("*** ERROR IN read -- " + error.message()).c_str());
   if (error.has_irritant()) {
     Sink sink;
     sink.put(u' ');

@@ -13,6 +13,7 @@ Term ascii_symbol(const char* name);
 const Text& symbol_name(const Term& symbol);
 const Text& keyword_name(const Term& keyword);
 
+// The text of a C string, one character per byte.
 Text ascii_text(const char* text);
 
 }  // namespace fosk
