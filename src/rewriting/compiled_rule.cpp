@@ -21,26 +21,21 @@ std::uint32_t slot_of(const std::vector<std::uintptr_t>& variables, const Term& 
 CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   std::vector<std::uintptr_t> variables;
   compile_left(left, variables);
+  fuse_heads();
   compile_first_argument_test();
   variable_count_ = variables.size();
   compile_right(right, variables);
   std::size_t lists = 0;
   for (const PatternStep& step : pattern_) {
-    if (step.test == Test::Enter) list_depth_ = std::max(list_depth_, ++lists);
+    if (step.test == Test::Enter || step.test == Test::EnterHead) list_depth_ = std::max(list_depth_, ++lists);
     if (step.test == Test::EndList || step.test == Test::EndDotted) --lists;
-  }
-  std::size_t values = 0;
-  for (const TemplateStep& step : template_) {
-    values = step.build == Build::List ? values - step.operand + 1 : values + 1;
-    value_depth_ = std::max(value_depth_, values);
-    if (step.build == Build::List) pair_count_ += step.operand;
   }
 }
 
 void CompiledRule::Scratch::make_room_for(const CompiledRule& rule) {
   slots.resize(std::max(slots.size(), rule.variable_count_));
   lists.resize(std::max(lists.size(), rule.list_depth_));
-  values.resize(std::max(values.size(), rule.value_depth_));
+  words.resize(std::max(words.size(), 1 + rule.variable_count_ + rule.conses_.size()));
 }
 
 // The tests in the order matching performs them: a term before its elements,
@@ -48,55 +43,72 @@ void CompiledRule::Scratch::make_room_for(const CompiledRule& rule) {
 void CompiledRule::compile_left(const Term& left, std::vector<std::uintptr_t>& variables) {
   struct Todo {
     const Term* term;
-    bool element;    // emit the step to the next element, then the element
-    const Term* end; // close a list ending in this rest
+    const Term* end;  // close a list ending in this rest
   };
-  std::vector<Todo> todo{{&left, false, nullptr}};
+  std::vector<Todo> todo{{&left, nullptr}};
   while (!todo.empty()) {
     Todo next = todo.back();
     todo.pop_back();
     if (next.end != nullptr) {
       if (next.end->is_nil()) {
-        pattern_.push_back({Test::EndList, false, 0, kNil});
+        pattern_.push_back({Test::EndList, 0, kNil});
       } else {
-        pattern_.push_back({Test::EndDotted, false, 0, *next.end});
+        pattern_.push_back({Test::EndDotted, 0, *next.end});
       }
       continue;
     }
     const Term& term = *next.term;
     if (has_empty_name(term)) {
-      pattern_.push_back({Test::EmptyName, next.element, 0, kNil});
+      pattern_.push_back({Test::EmptyName, 0, kNil});
     } else if (names_variable(term)) {
       std::uint32_t slot = slot_of(variables, term);
       if (slot == variables.size()) {
         variables.push_back(term.word());
-        pattern_.push_back({Test::Bind, next.element, slot, kNil});
+        pattern_.push_back({Test::Bind, slot, kNil});
       } else {
-        pattern_.push_back({Test::Compare, next.element, slot, kNil});
+        pattern_.push_back({Test::Compare, slot, kNil});
       }
     } else if (!term.is_pair()) {
-      pattern_.push_back({Test::Identical, next.element, 0, term});
+      pattern_.push_back({Test::Identical, 0, term});
     } else {
-      pattern_.push_back({Test::Enter, next.element, 0, kNil});
+      pattern_.push_back({Test::Enter, 0, kNil});
       std::vector<const Term*> elements;
       const Term* rest = &term;
       for (; rest->is_pair(); rest = &cdr_of(*rest)) elements.push_back(&car_of(*rest));
-      todo.push_back({nullptr, false, rest});
-      for (auto it = elements.rbegin(); it != elements.rend(); ++it) todo.push_back({*it, true, nullptr});
+      todo.push_back({nullptr, rest});
+      for (auto it = elements.rbegin(); it != elements.rend(); ++it) todo.push_back({*it, nullptr});
     }
   }
 }
 
+// An inner application with a constant head is entered and its head tested
+// in one step: the first element of a list just entered is always there, so
+// the two steps can only fail together, and without an error.
+void CompiledRule::fuse_heads() {
+  std::vector<PatternStep> fused;
+  for (std::size_t i = 0; i < pattern_.size(); ++i) {
+    bool inner = i > 0;
+    if (inner && pattern_[i].test == Test::Enter && pattern_[i + 1].test == Test::Identical) {
+      fused.push_back({Test::EnterHead, 0, pattern_[i + 1].constant});
+      ++i;
+    } else {
+      fused.push_back(pattern_[i]);
+    }
+  }
+  pattern_ = std::move(fused);
+}
+
 void CompiledRule::compile_first_argument_test() {
-  if (pattern_.size() <= kHeadSteps || !pattern_[kHeadSteps].element) return;
+  bool head_known = pattern_.size() > kHeadSteps && pattern_[0].test == Test::Enter &&
+                    pattern_[1].test == Test::Identical;
+  if (!head_known) return;
   const PatternStep& first = pattern_[kHeadSteps];
   if (first.test == Test::Identical) {
     first_argument_ = FirstArgument::Constant;
     first_argument_constant_ = first.constant;
-  } else if (first.test == Test::Enter && pattern_.size() > kHeadSteps + 1 &&
-             pattern_[kHeadSteps + 1].test == Test::Identical) {
+  } else if (first.test == Test::EnterHead) {
     first_argument_ = FirstArgument::Head;
-    first_argument_constant_ = pattern_[kHeadSteps + 1].constant;
+    first_argument_constant_ = first.constant;
   }
 }
 
@@ -111,34 +123,41 @@ bool CompiledRule::first_argument_fails(const Term& term) const {
   return !argument.is_pair() || !identical(car_of(argument), first_argument_constant_);
 }
 
-// The steps that build the instance, children before the list that holds
-// them; a dotted tail is dropped without being looked at.
+// The pairs of the instance, each list's elements before the list and a
+// list from its last pair to its first; a dotted tail is dropped without
+// being looked at. The operands wait on a stack, as the values would while
+// the instance is built.
 void CompiledRule::compile_right(const Term& right, const std::vector<std::uintptr_t>& variables) {
   struct Todo {
     const Term* term;
-    std::uint32_t close;  // when non-zero: build a list of this many elements
+    std::uint32_t close;  // when non-zero: make a list of this many elements
   };
   std::vector<Todo> todo{{&right, 0}};
+  std::vector<Operand> operands;
   while (!todo.empty()) {
     Todo next = todo.back();
     todo.pop_back();
     if (next.close != 0) {
-      template_.push_back({Build::List, next.close, kNil});
+      Operand list{0, kNil.word()};
+      for (std::uint32_t i = 0; i < next.close; ++i) {
+        add_operand_use(operands.back());
+        conses_.push_back({operands.back(), list});
+        operands.pop_back();
+        list = {static_cast<std::uint32_t>(1 + variable_count_ + conses_.size() - 1), 0};
+      }
+      operands.push_back(list);
       continue;
     }
     const Term& term = *next.term;
     if (has_empty_name(term)) {
-      right_fails_ = true;  // never instantiated; the step only keeps the lists' lengths
-      template_.push_back({Build::Constant, 0, kFalse});
+      right_fails_ = true;  // never instantiated; the operand only keeps the lists' lengths
+      operands.push_back({0, kFalse.word()});
     } else if (names_variable(term)) {
       std::uint32_t slot = slot_of(variables, term);
-      if (slot == variables.size()) {
-        template_.push_back({Build::Constant, 0, kFalse});  // never bound: the false value
-      } else {
-        template_.push_back({Build::Variable, slot, kNil});
-      }
+      bool bound = slot < variables.size();
+      operands.push_back(bound ? Operand{word_index_of_slot(slot), 0} : Operand{0, kFalse.word()});
     } else if (!term.is_pair()) {
-      template_.push_back({Build::Constant, 0, term});
+      operands.push_back({0, term.word()});
     } else {
       std::vector<const Term*> elements;
       for (const Term* rest = &term; rest->is_pair(); rest = &cdr_of(*rest)) elements.push_back(&car_of(*rest));
@@ -146,30 +165,69 @@ void CompiledRule::compile_right(const Term& right, const std::vector<std::uintp
       for (auto it = elements.rbegin(); it != elements.rend(); ++it) todo.push_back({*it, 0});
     }
   }
+  instance_ = operands.back();
+  add_operand_use(instance_);
+}
+
+// Each use of a bound term or of a counted constant in the instance is a
+// reference of its own.
+void CompiledRule::add_operand_use(const Operand& operand) {
+  if (operand.is_constant()) {
+    if ((operand.constant & kTagMask) == kObjectTag) counted_constants_.push_back(operand.constant);
+    return;
+  }
+  if (operand.index > variable_count_) return;  // a pair made by the instance itself
+  std::uint32_t slot = operand.index - 1;
+  auto counted = std::find_if(shares_.begin(), shares_.end(), [&](const Share& s) { return s.slot == slot; });
+  if (counted == shares_.end()) {
+    shares_.push_back({slot, 1});
+  } else {
+    ++counted->count;
+  }
 }
 
 bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) const {
   const Term** slots = scratch.slots.data();
-  const Term** lists = scratch.lists.data();
-  std::size_t top = 0;  // the lists being walked are lists[0] to lists[top - 1]
-  const Term* current = &term;
+  const Term** lists = scratch.lists.data();  // the outer lists being walked
+  std::size_t top = 0;
   const PatternStep* step = pattern_.data();
   const PatternStep* end = step + pattern_.size();
+  const Term* rest;  // what is left of the innermost list being walked
   if (head_known) {
     if (first_argument_fails(term)) return false;
-    lists[top++] = &cdr_of(term);
+    rest = &cdr_of(term);
     step += kHeadSteps;
+  } else {
+    switch (step->test) {
+      case Test::Identical:
+        return identical(term, step->constant);
+      case Test::Bind:
+        slots[step->slot] = &term;
+        return true;
+      case Test::EmptyName:
+        fail_classifying_empty_name();
+      default:  // Enter: no other test comes first
+        if (!term.is_pair()) return false;
+        rest = &term;
+        ++step;
+    }
   }
   for (; step != end; ++step) {
-    if (step->element) {
-      const Term* rest = lists[top - 1];
-      if (!rest->is_pair()) {
-        if (rest->is_nil()) return false;
-        fail_car(*rest);
-      }
-      current = &car_of(*rest);
-      lists[top - 1] = &cdr_of(*rest);
+    if (step->test == Test::EndList) {
+      if (!rest->is_nil()) return false;
+      if (top > 0) rest = lists[--top];
+      continue;
     }
+    if (step->test == Test::EndDotted) {
+      if (rest->is_nil()) return false;
+      fail_car(step->constant);
+    }
+    if (!rest->is_pair()) {
+      if (rest->is_nil()) return false;
+      fail_car(*rest);
+    }
+    const Term* current = &car_of(*rest);
+    rest = &cdr_of(*rest);
     switch (step->test) {
       case Test::Identical:
         if (!identical(*current, step->constant)) return false;
@@ -184,44 +242,40 @@ bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) co
         fail_classifying_empty_name();
       case Test::Enter:
         if (!current->is_pair()) return false;
-        lists[top++] = current;
+        lists[top++] = rest;
+        rest = current;
         break;
-      case Test::EndList:
-        if (!lists[--top]->is_nil()) return false;
+      case Test::EnterHead:
+        if (!current->is_pair() || !identical(car_of(*current), step->constant)) return false;
+        lists[top++] = rest;
+        rest = &cdr_of(*current);
         break;
-      case Test::EndDotted:
-        if (lists[top - 1]->is_nil()) return false;
-        fail_car(step->constant);
+      default:
+        break;
     }
   }
   return true;
 }
 
 // Built on counted words rather than terms: the hottest loop of the engine.
-// Room for every pair is made first, so nothing fails while words are held.
+// Room for every pair is made first, so nothing fails while words are held;
+// every reference the pairs take is counted before they are made.
 Term CompiledRule::instantiate(Scratch& scratch) const {
   if (right_fails_) fail_classifying_empty_name();
-  reserve_pairs(pair_count_);
+  reserve_pairs(conses_.size());
   const Term** slots = scratch.slots.data();
-  std::uintptr_t* values = scratch.values.data();
-  std::size_t top = 0;
-  for (const TemplateStep& step : template_) {
-    switch (step.build) {
-      case Build::Constant:
-        values[top++] = Term::share(step.constant.word()).leak();
-        break;
-      case Build::Variable:
-        values[top++] = Term::share(slots[step.operand]->word()).leak();
-        break;
-      case Build::List: {
-        std::uintptr_t list = kNil.word();
-        for (std::uint32_t i = 0; i < step.operand; ++i) list = cons_words(values[--top], list);
-        values[top++] = list;
-        break;
-      }
-    }
+  std::uintptr_t* words = scratch.words.data();
+  words[0] = 0;
+  for (const Share& share : shares_) {
+    std::uintptr_t word = slots[share.slot]->word();
+    words[word_index_of_slot(share.slot)] = word;
+    Term::add_references(word, share.count);
   }
-  return Term::adopt(values[0]);
+  for (std::uintptr_t constant : counted_constants_) Term::add_references(constant, 1);
+  auto word_of = [words](const Operand& operand) { return words[operand.index] + operand.constant; };
+  std::uintptr_t* made = words + 1 + variable_count_;
+  for (const ConsStep& step : conses_) *made++ = cons_words(word_of(step.car), word_of(step.cdr));
+  return Term::adopt(word_of(instance_));
 }
 
 }  // namespace fosk

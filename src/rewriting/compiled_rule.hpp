@@ -16,11 +16,12 @@ class CompiledRule {
   CompiledRule(const Term& left, const Term& right);
 
   // Room that matching and instantiating need: a slot per variable of the
-  // left side, a place per list being walked, a place per value being built.
+  // left side, a place per list being walked, a word per variable and per
+  // pair of the instance.
   struct Scratch {
     std::vector<const Term*> slots;
     std::vector<const Term*> lists;
-    std::vector<std::uintptr_t> values;  // counted references, as words
+    std::vector<std::uintptr_t> words;
     void make_room_for(const CompiledRule& rule);
   };
 
@@ -35,39 +36,52 @@ class CompiledRule {
   const Term& left() const noexcept { return *left_; }
 
  private:
+  // Every test after the first is one of an element of the list being
+  // walked: it takes the next element (a dotted tail there failing as `car`)
+  // and tests it. The first test is of the term itself.
   enum class Test : std::uint8_t {
     Identical,   // the term is the constant itself
     Bind,        // a variable's first occurrence
     Compare,     // a variable seen before: the bound term and this one structurally equal
     EmptyName,   // classifying the empty-named symbol fails
     Enter,       // the term must be an application; its elements are walked in step
-    EndList,     // the walked list must end here
-    EndDotted,   // the pattern's own dotted tail: `car` of it fails unless the list ended
+    EnterHead,   // Enter, then the test that its first element is the constant
+    EndList,     // the walked list must end here (takes no element)
+    EndDotted,   // the pattern's own dotted tail: `car` of it fails unless the list ended (takes no element)
   };
-  // A test of the term under test, or with `element` of the next element of
-  // the list being walked (a dotted tail there failing as `car`).
   struct PatternStep {
     Test test;
-    bool element;
     std::uint32_t slot;
     Term constant;
   };
 
-  enum class Build : std::uint8_t {
-    Constant,  // the template's own constant
-    Variable,  // the bound term
-    List,      // a new list of the last `count` values
+  // The instance is made pair by pair, from the last pair of each list to
+  // its first. Each part of a pair is a word of the scratch (a bound term, or
+  // a pair made before) plus a constant word, one of the two zero: the
+  // scratch's word 0 is always zero, the variables' slots follow, then the
+  // pairs in the order they are made.
+  struct Operand {
+    std::uint32_t index;
+    std::uintptr_t constant;
+    bool is_constant() const { return index == 0; }
   };
-  struct TemplateStep {
-    Build build;
-    std::uint32_t operand;  // the slot of a variable, the length of a list
-    Term constant;
+  struct ConsStep {
+    Operand car;
+    Operand cdr;
+  };
+  // The references an instance takes to the term bound to a variable.
+  struct Share {
+    std::uint32_t slot;
+    std::uint32_t count;
   };
 
   void compile_left(const Term& left, std::vector<std::uintptr_t>& variables);
+  void fuse_heads();
   void compile_first_argument_test();
   bool first_argument_fails(const Term& term) const;
   void compile_right(const Term& right, const std::vector<std::uintptr_t>& variables);
+  void add_operand_use(const Operand& operand);
+  static std::uint32_t word_index_of_slot(std::uint32_t slot) { return slot + 1; }
 
   // The steps of a left side with a constant head begin with Enter and the
   // test of the head.
@@ -82,11 +96,12 @@ class CompiledRule {
   FirstArgument first_argument_ = FirstArgument::Anything;
   Term first_argument_constant_;
   std::vector<PatternStep> pattern_;
-  std::vector<TemplateStep> template_;
+  std::vector<ConsStep> conses_;
+  std::vector<Share> shares_;
+  std::vector<std::uintptr_t> counted_constants_;  // one per use of a constant that is an object
+  Operand instance_{0, 0};
   std::size_t variable_count_ = 0;
   std::size_t list_depth_ = 0;
-  std::size_t value_depth_ = 0;
-  std::size_t pair_count_ = 0;  // the pairs that one instance takes
   bool right_fails_ = false;  // the right side holds the empty-named symbol
 };
 

@@ -137,7 +137,7 @@ void Reducer::find_rechecks(bool replaced_false) {
     bool head_changed = k == depth - 1 && frames_[k].position == 0;
     if (head_changed || candidates.examines(PathPositions(frames_, k))) rechecks_.push_back(k);
   }
-  std::sort(rechecks_.begin(), rechecks_.end());
+  if (rechecks_.size() > 1) std::sort(rechecks_.begin(), rechecks_.end());
 }
 
 // After the term under search was rewritten: the ancestors that may have

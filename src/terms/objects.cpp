@@ -15,6 +15,9 @@ constexpr std::size_t kPairsPerBlock = kOneAllocationPerPair ? 1 : 4096;
 std::size_t live_count = 0;
 FreeCell* free_pairs = nullptr;
 std::size_t free_pair_count = 0;
+// The cells made, free or not: the pairs alive are those not free, so taking
+// and giving back a cell counts nothing more.
+std::size_t pair_cells = 0;
 
 void refill_pairs() {
   static_assert(sizeof(FreeCell) <= sizeof(Pair) && alignof(FreeCell) <= alignof(Pair));
@@ -25,11 +28,13 @@ void refill_pairs() {
     free_pairs = cell;
   }
   free_pair_count += kPairsPerBlock;
+  pair_cells += kPairsPerBlock;
 }
 
 void give_back_pair_cell(Pair* pair) noexcept {
   if constexpr (kOneAllocationPerPair) {
     ::operator delete(pair);
+    --pair_cells;
     return;
   }
   auto* cell = reinterpret_cast<FreeCell*>(pair);
@@ -135,11 +140,20 @@ void destroy_leaf(Object* object) noexcept {
 
 }  // namespace
 
-std::size_t live_objects() noexcept { return live_count; }
+std::size_t live_objects() noexcept { return live_count + detail::pair_cells - detail::free_pair_count; }
 
 // The word of a term slot of a dead object, which only the freeing below
 // reads and writes without counting.
 std::uintptr_t& raw_word(Term& slot) noexcept { return reinterpret_cast<std::uintptr_t&>(slot); }
+
+// Lets go of the reference a word of a dead pair holds; answers the object
+// when that was its last. The word itself is left as it was: the pair's cell
+// is given back without reading it again.
+Object* dies_with_pair(std::uintptr_t word) noexcept {
+  if ((word & kTagMask) != kObjectTag) return nullptr;
+  Object* object = reinterpret_cast<Object*>(word);
+  return --object->refs == 0 ? object : nullptr;
+}
 
 // A dead pair lets go of both its parts at once and is freed, going on with
 // the part that died too. When both died, the pair waits in a chain threaded
@@ -153,14 +167,13 @@ void destroy_object(Object* object) noexcept {
     while (current != nullptr) {
       if (current->kind == Kind::Pair) {
         auto* pair = reinterpret_cast<Pair*>(current);
-        Object* first = take_if_dead(pair->car);
-        Object* rest = take_if_dead(pair->cdr);
+        Object* first = dies_with_pair(raw_word(pair->car));
+        Object* rest = dies_with_pair(raw_word(pair->cdr));
         if (first != nullptr && rest != nullptr) {
           raw_word(pair->car) = reinterpret_cast<std::uintptr_t>(first);
           raw_word(pair->cdr) = reinterpret_cast<std::uintptr_t>(chain);
           chain = current;
         } else {
-          --live_count;
           detail::give_back_pair_cell(pair);
         }
         current = rest != nullptr ? rest : first;
@@ -177,9 +190,8 @@ void destroy_object(Object* object) noexcept {
     Object* waiting = chain;
     if (waiting->kind == Kind::Pair) {
       auto* pair = reinterpret_cast<Pair*>(waiting);
-      chain = reinterpret_cast<Object*>(std::exchange(raw_word(pair->cdr), kNil.word()));
-      current = reinterpret_cast<Object*>(std::exchange(raw_word(pair->car), kNil.word()));
-      --live_count;
+      chain = reinterpret_cast<Object*>(raw_word(pair->cdr));
+      current = reinterpret_cast<Object*>(raw_word(pair->car));
       detail::give_back_pair_cell(pair);
     } else {
       auto* vector = reinterpret_cast<Vector*>(waiting);

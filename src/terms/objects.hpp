@@ -97,7 +97,7 @@ struct FreeCell {
 };
 extern FreeCell* free_pairs;
 extern std::size_t free_pair_count;
-extern std::size_t live_count;
+extern std::size_t live_count;  // objects other than pairs
 void refill_pairs();
 void give_back_pair_cell(Pair* pair) noexcept;
 
@@ -105,7 +105,6 @@ inline void* take_pair_cell() noexcept {
   void* memory = free_pairs;
   free_pairs = free_pairs->next;
   --free_pair_count;
-  ++live_count;
   return memory;
 }
 }  // namespace detail

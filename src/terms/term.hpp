@@ -118,6 +118,11 @@ class Term {
   }
   // Gives up ownership without releasing; the caller takes the reference.
   std::uintptr_t leak() noexcept { return std::exchange(word_, constant_word(Constant::False)); }
+  // Counts `count` new references to the term that the word stands for, to
+  // be adopted later.
+  static void add_references(std::uintptr_t word, std::uint32_t count) noexcept {
+    if ((word & kTagMask) == kObjectTag) reinterpret_cast<Object*>(word)->refs += count;
+  }
 
   static Term constant(Constant c) noexcept { return Term(constant_word(c), Adopt{}); }
   static Term fixnum(std::int64_t value) noexcept {
