@@ -24,9 +24,9 @@ bool has_single_owner(const Term& term) { return term.object()->refs == 1; }
 
 Reducer::Reducer(const Term& rules) : index_(rules), scratch_(index_.scratch()), mark_(next_mark()) {}
 
-Term Reducer::rewrite_once(const Term& term) {
+Term Reducer::rewrite_once(const Term& term, const Candidates& candidates) {
   const CompiledRule* matched = nullptr;
-  index_.candidates_for(term).find_in_order([&](const Candidate& candidate) {
+  candidates.find_in_order([&](const Candidate& candidate) {
     if (!candidate.rule->match(term, scratch_, candidate.head_known)) return false;
     matched = candidate.rule;
     return true;
@@ -34,17 +34,18 @@ Term Reducer::rewrite_once(const Term& term) {
   return matched == nullptr ? kFalse : matched->instantiate(scratch_);
 }
 
-// Rewrites at the root until no rule applies there. Answers whether anything
-// was rewritten, and then the last term in `result`.
-bool Reducer::expand(const Term& term, Term& result) {
-  Term next = rewrite_once(term);
+// Rewrites at the root until no rule applies there, given the candidates
+// of the term. Answers whether anything was rewritten, and then the last
+// term in `result`.
+bool Reducer::expand(const Term& term, const Candidates& candidates, Term& result) {
+  Term next = rewrite_once(term, candidates);
   if (next.is_false()) return false;
   for (;;) {
     ++counts_.rewrites;
     note_root_rewrite();
     poll_interrupt();
     result = std::move(next);
-    next = rewrite_once(result);
+    next = rewrite_once(result, index_.candidates_for(result));
     if (next.is_false()) return true;
   }
 }
@@ -56,17 +57,19 @@ Term* Reducer::element_slot(const Frame& frame) const { return &as<Pair>(*frame.
 // The slot of the term under search: the root when no frame is open.
 Term* Reducer::current_slot() { return frames_.empty() ? &root_ : element_slot(frames_.back()); }
 
-void Reducer::refresh_candidates(std::size_t index) {
+void Reducer::refresh_candidates(std::size_t index) { set_candidates(index, index_.candidates_for(*node_slot(index))); }
+
+void Reducer::set_candidates(std::size_t index, const Candidates& candidates) {
   Frame& frame = frames_[index];
-  frame.candidates = &index_.candidates_for(*node_slot(index));
+  frame.candidates = &candidates;
   std::int32_t above = index > 0 ? frames_[index - 1].repeat_above : -1;
-  frame.repeat_above = frame.candidates->any_repeats_variable() ? static_cast<std::int32_t>(index) : above;
+  frame.repeat_above = candidates.any_repeats_variable() ? static_cast<std::int32_t>(index) : above;
 }
 
-void Reducer::push_frame(Term* slot) {
+void Reducer::push_frame(Term* slot, const Candidates& candidates) {
   bool above_unique = frames_.empty() || frames_.back().unique;
   frames_.push_back(Frame{slot, nullptr, 0, -1, above_unique && has_single_owner(*slot)});
-  refresh_candidates(frames_.size() - 1);
+  set_candidates(frames_.size() - 1, candidates);
 }
 
 // Gives every object from the root down to the pair that holds the element
@@ -153,7 +156,7 @@ Term* Reducer::after_rewrite(bool replaced_false) {
     for (std::size_t k : rechecks_) {
       if (rewritten) break;
       Term expanded;
-      if (expand(*node_slot(k), expanded)) {
+      if (expand(*node_slot(k), *frames_[k].candidates, expanded)) {
         ++counts_.steps;
         frames_.resize(k);
         replace_current(std::move(expanded));
@@ -164,7 +167,7 @@ Term* Reducer::after_rewrite(bool replaced_false) {
   }
   Term* current = current_slot();
   if (current->is_pair() && normal_mark(current->object()) != mark_) {
-    push_frame(current);
+    push_frame(current, index_.candidates_for(*current));
     return element_slot(frames_.back());
   }
   return next_element();
@@ -195,14 +198,17 @@ Term Reducer::reduce(Term term) {
   Term* visiting = &root_;
   while (visiting != nullptr) {
     poll_interrupt();
-    bool known_normal = visiting->is_pair() ? normal_mark(visiting->object()) == mark_
-                                            : index_.candidates_for(*visiting).has_no_rules();
-    if (known_normal) {
+    if (visiting->is_pair() && normal_mark(visiting->object()) == mark_) {
+      visiting = next_element();
+      continue;
+    }
+    const Candidates& candidates = index_.candidates_for(*visiting);
+    if (!visiting->is_pair() && candidates.has_no_rules()) {
       visiting = next_element();
       continue;
     }
     Term expanded;
-    if (expand(*visiting, expanded)) {
+    if (expand(*visiting, candidates, expanded)) {
       ++counts_.steps;
       bool replaced_false = visiting->is_false();
       replace_current(std::move(expanded));
@@ -210,7 +216,7 @@ Term Reducer::reduce(Term term) {
       continue;
     }
     if (visiting->is_pair()) {
-      push_frame(visiting);
+      push_frame(visiting, candidates);
       visiting = element_slot(frames_.back());
     } else {
       visiting = next_element();

@@ -62,11 +62,12 @@ class Reducer {
 
   class PathPositions;
 
-  bool expand(const Term& term, Term& result);
-  Term rewrite_once(const Term& term);
+  bool expand(const Term& term, const Candidates& candidates, Term& result);
+  Term rewrite_once(const Term& term, const Candidates& candidates);
 
-  void push_frame(Term* slot);
+  void push_frame(Term* slot, const Candidates& candidates);
   void refresh_candidates(std::size_t frame);
+  void set_candidates(std::size_t frame, const Candidates& candidates);
   Term* node_slot(std::size_t frame);
   Term* element_slot(const Frame& frame) const;
   Term* current_slot();
