@@ -45,7 +45,9 @@ bool Reducer::expand(const Term& term, const Candidates& candidates, Term& resul
     note_root_rewrite();
     poll_interrupt();
     result = std::move(next);
-    next = rewrite_once(result, index_.candidates_for(result));
+    const Candidates& candidates_now = index_.candidates_for(result);
+    if (candidates_now.has_no_rules()) return true;
+    next = rewrite_once(result, candidates_now);
     if (next.is_false()) return true;
   }
 }

@@ -139,9 +139,11 @@ RuleIndex::RuleIndex(const Term& rules) {
         break;
     }
   }
-  pair_head_.shared = &any_head_;
-  for (auto& [key, candidates] : by_head_) candidates.shared = &any_head_;
-  for (auto& [key, candidates] : by_atom_) candidates.shared = &any_atom_;
+  any_head_.share(nullptr);
+  any_atom_.share(nullptr);
+  pair_head_.share(&any_head_);
+  for (auto& [key, candidates] : by_head_) candidates.share(&any_head_);
+  for (auto& [key, candidates] : by_atom_) candidates.share(&any_atom_);
   auto index_symbols = [](const std::unordered_map<std::uintptr_t, Candidates>& lists,
                           std::vector<const Candidates*>& by_symbol) {
     for (const auto& [word, candidates] : lists) {

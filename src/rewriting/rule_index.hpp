@@ -64,9 +64,18 @@ struct Candidates {
   ExaminedPlaces places;
   bool repeats_variable = false;
   const Candidates* shared = nullptr;
+  // Of the rules together with the shared ones, asked at every step.
+  bool no_rules = true;
+  bool any_repeats = false;
 
-  bool has_no_rules() const { return rules.empty() && (shared == nullptr || shared->rules.empty()); }
-  bool any_repeats_variable() const { return repeats_variable || (shared != nullptr && shared->repeats_variable); }
+  // Takes the shared rules in, once every list is complete.
+  void share(const Candidates* with) {
+    shared = with;
+    no_rules = rules.empty() && (shared == nullptr || shared->rules.empty());
+    any_repeats = repeats_variable || (shared != nullptr && shared->repeats_variable);
+  }
+  bool has_no_rules() const { return no_rules; }
+  bool any_repeats_variable() const { return any_repeats; }
   template <typename Positions>
   bool examines(const Positions& positions) const {
     return places.examines(positions) || (shared != nullptr && shared->places.examines(positions));
