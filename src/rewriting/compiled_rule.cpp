@@ -28,7 +28,7 @@ CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   std::size_t lists = 0;
   for (const PatternStep& step : pattern_) {
     if (step.test == Test::Enter || step.test == Test::EnterHead) list_depth_ = std::max(list_depth_, ++lists);
-    if (step.test == Test::EndList || step.test == Test::EndDotted) --lists;
+    if (step.test == Test::EndList || step.test == Test::EndDotted || step.test == Test::EndRoot) --lists;
   }
 }
 
@@ -95,6 +95,7 @@ void CompiledRule::fuse_heads() {
       fused.push_back(pattern_[i]);
     }
   }
+  if (fused.back().test == Test::EndList) fused.back().test = Test::EndRoot;
   pattern_ = std::move(fused);
 }
 
@@ -186,12 +187,29 @@ void CompiledRule::add_operand_use(const Operand& operand) {
   }
 }
 
+namespace {
+
+// The next element of the list being walked, or null at its end; a dotted
+// tail there fails as `car`.
+inline const Term* take_element(const Term*& rest) {
+  if (!rest->is_pair()) {
+    if (rest->is_nil()) return nullptr;
+    fail_car(*rest);
+  }
+  const Term* element = &car_of(*rest);
+  rest = &cdr_of(*rest);
+  return element;
+}
+
+}  // namespace
+
+// A left side that is an application ends with EndRoot or EndDotted, so the
+// loop needs no end test of its own.
 bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) const {
   const Term** slots = scratch.slots.data();
   const Term** lists = scratch.lists.data();  // the outer lists being walked
   std::size_t top = 0;
   const PatternStep* step = pattern_.data();
-  const PatternStep* end = step + pattern_.size();
   const Term* rest;  // what is left of the innermost list being walked
   if (head_known) {
     if (first_argument_fails(term)) return false;
@@ -212,49 +230,48 @@ bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) co
         ++step;
     }
   }
-  for (; step != end; ++step) {
-    if (step->test == Test::EndList) {
-      if (!rest->is_nil()) return false;
-      if (top > 0) rest = lists[--top];
-      continue;
-    }
-    if (step->test == Test::EndDotted) {
-      if (rest->is_nil()) return false;
-      fail_car(step->constant);
-    }
-    if (!rest->is_pair()) {
-      if (rest->is_nil()) return false;
-      fail_car(*rest);
-    }
-    const Term* current = &car_of(*rest);
-    rest = &cdr_of(*rest);
+  for (;; ++step) {
+    const Term* element;
     switch (step->test) {
       case Test::Identical:
-        if (!identical(*current, step->constant)) return false;
+        element = take_element(rest);
+        if (element == nullptr || !identical(*element, step->constant)) return false;
         break;
       case Test::Bind:
-        slots[step->slot] = current;
+        element = take_element(rest);
+        if (element == nullptr) return false;
+        slots[step->slot] = element;
         break;
       case Test::Compare:
-        if (!equal(*slots[step->slot], *current)) return false;
+        element = take_element(rest);
+        if (element == nullptr || !equal(*slots[step->slot], *element)) return false;
         break;
       case Test::EmptyName:
+        if (take_element(rest) == nullptr) return false;
         fail_classifying_empty_name();
       case Test::Enter:
-        if (!current->is_pair()) return false;
+        element = take_element(rest);
+        if (element == nullptr || !element->is_pair()) return false;
         lists[top++] = rest;
-        rest = current;
+        rest = element;
         break;
       case Test::EnterHead:
-        if (!current->is_pair() || !identical(car_of(*current), step->constant)) return false;
+        element = take_element(rest);
+        if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
         lists[top++] = rest;
-        rest = &cdr_of(*current);
+        rest = &cdr_of(*element);
         break;
-      default:
+      case Test::EndList:
+        if (!rest->is_nil()) return false;
+        rest = lists[--top];
         break;
+      case Test::EndDotted:
+        if (rest->is_nil()) return false;
+        fail_car(step->constant);
+      case Test::EndRoot:
+        return rest->is_nil();
     }
   }
-  return true;
 }
 
 // Built on counted words rather than terms: the hottest loop of the engine.

@@ -48,6 +48,7 @@ class CompiledRule {
     EnterHead,   // Enter, then the test that its first element is the constant
     EndList,     // the walked list must end here (takes no element)
     EndDotted,   // the pattern's own dotted tail: `car` of it fails unless the list ended (takes no element)
+    EndRoot,     // EndList of the term itself: the last test
   };
   struct PatternStep {
     Test test;
