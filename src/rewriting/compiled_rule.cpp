@@ -174,7 +174,7 @@ void CompiledRule::compile_right(const Term& right, const std::vector<std::uintp
 // reference of its own.
 void CompiledRule::add_operand_use(const Operand& operand) {
   if (operand.is_constant()) {
-    if ((operand.constant & kTagMask) == kObjectTag) counted_constants_.push_back(operand.constant);
+    if (is_object_word(operand.constant)) counted_constants_.push_back(operand.constant);
     return;
   }
   if (operand.index > variable_count_) return;  // a pair made by the instance itself

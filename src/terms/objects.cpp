@@ -55,7 +55,7 @@ template <typename T, typename... Fields>
 Term make_object(Kind kind, Fields&&... fields) {
   T* object = new T{header_of(kind), std::forward<Fields>(fields)...};
   ++live_count;
-  return Term::adopt(reinterpret_cast<std::uintptr_t>(object));
+  return Term::adopt(reinterpret_cast<std::uintptr_t>(object) | kObjectTag);
 }
 
 template <typename T>
@@ -67,8 +67,8 @@ void delete_as(Object* object) noexcept {
 // caller must take care of the dead object that `take_if_dead` hands back.
 Object* take_if_dead(Term& slot) noexcept {
   std::uintptr_t word = slot.leak();
-  if ((word & kTagMask) != kObjectTag) return nullptr;
-  Object* object = reinterpret_cast<Object*>(word);
+  if (!is_object_word(word)) return nullptr;
+  Object* object = object_of_word(word);
   return --object->refs == 0 ? object : nullptr;
 }
 
@@ -150,8 +150,8 @@ std::uintptr_t& raw_word(Term& slot) noexcept { return reinterpret_cast<std::uin
 // when that was its last. The word itself is left as it was: the pair's cell
 // is given back without reading it again.
 Object* dies_with_pair(std::uintptr_t word) noexcept {
-  if ((word & kTagMask) != kObjectTag) return nullptr;
-  Object* object = reinterpret_cast<Object*>(word);
+  if (!is_object_word(word)) return nullptr;
+  Object* object = object_of_word(word);
   return --object->refs == 0 ? object : nullptr;
 }
 

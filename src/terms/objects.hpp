@@ -78,6 +78,11 @@ template <typename T>
 T& as(const Term& term) noexcept {
   return *reinterpret_cast<T*>(term.object());
 }
+// A pair's word is its address.
+template <>
+inline Pair& as<Pair>(const Term& term) noexcept {
+  return *reinterpret_cast<Pair*>(term.word());
+}
 
 namespace detail {
 

@@ -8,12 +8,15 @@
 namespace fosk {
 
 // A term is one machine word, told apart by its low three bits:
-//   000  a pointer to a reference-counted heap object whose header says its kind
+//   000  a pointer to a pair: the engine asks "is it a pair?" most of all, and
+//        the word answers without a load
+//   100  a pointer, plus 4, to another reference-counted heap object, whose
+//        header says its kind
 //   001  a fixnum, the value in the upper bits
 //   010  a character, the code in the upper bits
 //   011  one of the eight constants: #f, #t, (), and the five special objects
-//   100  a symbol, its index in the symbol table
-//   101  a keyword, its index in the keyword table
+//   101  a symbol, its index in the symbol table
+//   110  a keyword, its index in the keyword table
 // Symbols and keywords are interned and never removed, so their index is their
 // identity and they need no counting. Identity of two terms is therefore
 // equality of their words: one comparison whatever the kind.
@@ -59,13 +62,21 @@ inline void set_normal_mark(Object* object, std::uint32_t mark) noexcept {
 }
 
 inline constexpr std::uintptr_t kTagMask = 7;
-inline constexpr std::uintptr_t kObjectTag = 0;
+inline constexpr std::uintptr_t kPairTag = 0;
+inline constexpr std::uintptr_t kObjectTag = 4;
 inline constexpr std::uintptr_t kFixnumTag = 1;
 inline constexpr std::uintptr_t kCharTag = 2;
 inline constexpr std::uintptr_t kConstantTag = 3;
-inline constexpr std::uintptr_t kSymbolTag = 4;
-inline constexpr std::uintptr_t kKeywordTag = 5;
+inline constexpr std::uintptr_t kSymbolTag = 5;
+inline constexpr std::uintptr_t kKeywordTag = 6;
 inline constexpr int kTagBits = 3;
+// The two pointer tags differ only in bit 2.
+inline constexpr std::uintptr_t kPointerMask = 3;
+
+inline constexpr bool is_object_word(std::uintptr_t word) noexcept { return (word & kPointerMask) == 0; }
+inline Object* object_of_word(std::uintptr_t word) noexcept {
+  return reinterpret_cast<Object*>(word & ~kTagMask);
+}
 
 inline constexpr std::int64_t kFixnumMin = -(std::int64_t{1} << 29);
 inline constexpr std::int64_t kFixnumMax = (std::int64_t{1} << 29) - 1;
@@ -121,7 +132,7 @@ class Term {
   // Counts `count` new references to the term that the word stands for, to
   // be adopted later.
   static void add_references(std::uintptr_t word, std::uint32_t count) noexcept {
-    if ((word & kTagMask) == kObjectTag) reinterpret_cast<Object*>(word)->refs += count;
+    if (is_object_word(word)) object_of_word(word)->refs += count;
   }
 
   static Term constant(Constant c) noexcept { return Term(constant_word(c), Adopt{}); }
@@ -140,8 +151,8 @@ class Term {
 
   constexpr std::uintptr_t word() const noexcept { return word_; }
   constexpr std::uintptr_t tag() const noexcept { return word_ & kTagMask; }
-  constexpr bool is_object() const noexcept { return tag() == kObjectTag; }
-  Object* object() const noexcept { return reinterpret_cast<Object*>(word_); }
+  constexpr bool is_object() const noexcept { return is_object_word(word_); }
+  Object* object() const noexcept { return object_of_word(word_); }
   bool is_kind(Kind kind) const noexcept { return is_object() && object()->kind == kind; }
 
   constexpr bool is_false() const noexcept { return word_ == constant_word(Constant::False); }
@@ -152,7 +163,7 @@ class Term {
   constexpr bool is_symbol() const noexcept { return tag() == kSymbolTag; }
   constexpr bool is_keyword() const noexcept { return tag() == kKeywordTag; }
   constexpr bool is_special() const noexcept { return tag() == kConstantTag; }
-  bool is_pair() const noexcept { return is_kind(Kind::Pair); }
+  constexpr bool is_pair() const noexcept { return tag() == kPairTag; }
 
   constexpr std::int64_t fixnum_value() const noexcept {
     return static_cast<std::int64_t>(word_) >> kTagBits;
@@ -181,7 +192,7 @@ class Term {
   }
   void retain() const noexcept { retain_word(word_); }
   static void retain_word(std::uintptr_t word) noexcept {
-    if ((word & kTagMask) == kObjectTag) ++reinterpret_cast<Object*>(word)->refs;
+    if (is_object_word(word)) ++object_of_word(word)->refs;
   }
   void release() noexcept {
     if (is_object() && --object()->refs == 0) destroy_object(object());
