@@ -1,5 +1,6 @@
 #include "terms/printer.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -15,17 +16,29 @@
 namespace fosk {
 namespace {
 
-// The prefix that writes the term as an abbreviation, or null when the term
-// is not a two-element list headed by one of the four symbols.
-const char* abbreviation_prefix(const Term& term) {
-  if (!term.is_pair()) return nullptr;
-  const Term& rest = cdr_of(term);
-  if (!rest.is_pair() || !cdr_of(rest).is_nil()) return nullptr;
-  for (const AbbreviationForm& form : abbreviation_table) {
-    if (identical(car_of(term), abbreviation_symbol(form.abbreviation))) return form.prefix;
+// The four symbols that head abbreviation forms, looked up once per write.
+class Abbreviations {
+ public:
+  Abbreviations() {
+    for (std::size_t i = 0; i < abbreviation_table.size(); ++i) {
+      symbols_[i] = abbreviation_symbol(abbreviation_table[i].abbreviation).word();
+    }
   }
-  return nullptr;
-}
+  // The prefix that writes the term as an abbreviation, or null when the
+  // term is not a two-element list headed by one of the four symbols.
+  const char* prefix_of(const Term& term) const {
+    if (!term.is_pair() || !car_of(term).is_symbol()) return nullptr;
+    const Term& rest = cdr_of(term);
+    if (!rest.is_pair() || !cdr_of(rest).is_nil()) return nullptr;
+    for (std::size_t i = 0; i < abbreviation_table.size(); ++i) {
+      if (car_of(term).word() == symbols_[i]) return abbreviation_table[i].prefix;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::array<std::uintptr_t, abbreviation_table.size()> symbols_;
+};
 
 const Term& second_of(const Term& list) { return car_of(cdr_of(list)); }
 
@@ -122,28 +135,26 @@ class Printer {
   }
 
   void put_pair(const Term& pair) {
-    if (const char* prefix = abbreviation_prefix(pair)) {
+    if (const char* prefix = abbreviations_.prefix_of(pair)) {
       sink_.put_ascii(prefix);
       push(Pending::Step::Form, second_of(pair));
       return;
     }
     sink_.put('(');
-    push(Pending::Step::ListRest, cdr_of(pair));
-    push(Pending::Step::Form, car_of(pair));
+    put_element_and_rest(pair);
   }
 
   // A rest that is itself an abbreviation form becomes a dotted tail, which
   // reads back as the same list.
   void put_list_rest(const Term& rest) {
-    if (const char* prefix = abbreviation_prefix(rest)) {
+    if (const char* prefix = abbreviations_.prefix_of(rest)) {
       sink_.put_ascii(" . ");
       sink_.put_ascii(prefix);
       push(Pending::Step::Closer, rest);
       push(Pending::Step::Form, second_of(rest));
     } else if (rest.is_pair()) {
       sink_.put(' ');
-      push(Pending::Step::ListRest, cdr_of(rest));
-      push(Pending::Step::Form, car_of(rest));
+      put_element_and_rest(rest);
     } else if (rest.is_nil()) {
       sink_.put(')');
     } else {
@@ -151,6 +162,19 @@ class Printer {
       push(Pending::Step::Closer, rest);
       push(Pending::Step::Form, rest);
     }
+  }
+
+  // The element of the pair, then the rest of its list. Most elements are
+  // leaves, written at once rather than through the stack.
+  void put_element_and_rest(const Term& pair) {
+    const Term& element = car_of(pair);
+    if (element.is_pair() || element.is_kind(Kind::Vector)) {
+      push(Pending::Step::ListRest, cdr_of(pair));
+      push(Pending::Step::Form, element);
+      return;
+    }
+    put_leaf(element);
+    push(Pending::Step::ListRest, cdr_of(pair));
   }
 
   void put_vector_rest(const Term& vector, std::size_t index) {
@@ -166,7 +190,7 @@ class Printer {
 
   void put_leaf(const Term& term) {
     if (term.is_symbol()) {
-      put_symbol(symbol_name(term));
+      put_symbol(term);
     } else if (term.is_keyword()) {
       sink_.put_text(keyword_name(term));
       sink_.put(':');
@@ -202,8 +226,10 @@ class Printer {
     }
   }
 
-  void put_symbol(const Text& name) {
-    if (mode_ == Mode::Plain || !needs_bars(name)) {
+  void put_symbol(const Term& symbol) {
+    const SymbolForm& form = symbol_form(symbol);
+    const Text& name = *form.name;
+    if (!form.barred) {
       sink_.put_text(name);
       return;
     }
@@ -302,9 +328,29 @@ class Printer {
     }
   }
 
+  // A symbol's name, and whether it is written in bars, are looked up once
+  // per symbol and write: a large term names the same few symbols again and
+  // again.
+  struct SymbolForm {
+    const Text* name = nullptr;
+    bool barred = false;
+  };
+  const SymbolForm& symbol_form(const Term& symbol) {
+    std::uint32_t index = symbol.table_index();
+    if (index >= symbol_forms_.size()) symbol_forms_.resize(index + 1);
+    SymbolForm& form = symbol_forms_[index];
+    if (form.name == nullptr) {
+      form.name = &symbol_name(symbol);
+      form.barred = mode_ == Mode::Readable && needs_bars(*form.name);
+    }
+    return form;
+  }
+
   Sink& sink_;
   Mode mode_;
+  Abbreviations abbreviations_;
   std::vector<Pending> pending_;
+  std::vector<SymbolForm> symbol_forms_;
 };
 
 }  // namespace

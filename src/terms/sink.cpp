@@ -13,7 +13,7 @@ Sink::Sink(int fd, bool unbuffered, Term port_name)
 
 Sink::Sink() : fd_(-1), unbuffered_(false) {}
 
-void Sink::put(char16_t c) {
+void Sink::put_otherwise(char16_t c) {
   if (budget_ == 0) return;
   --budget_;
   if (fd_ < 0) {
@@ -41,7 +41,14 @@ void Sink::put_ascii(std::string_view text) {
 }
 
 void Sink::put_text(const Text& text) {
-  for (char16_t c : text) put(c);
+  bool fits = fd_ >= 0 && text.size() <= budget_ && text.size() <= kBufferSize - used_;
+  for (std::size_t i = 0; fits && i < text.size(); ++i) fits = text[i] <= 255;
+  if (!fits) {
+    for (char16_t c : text) put(c);
+    return;
+  }
+  for (char16_t c : text) buffer_[used_++] = static_cast<char>(c);
+  budget_ -= text.size();
 }
 
 void Sink::end_call() {

@@ -24,7 +24,15 @@ class Sink {
   void set_budget(std::size_t characters) noexcept { budget_ = characters; }
   bool exhausted() const noexcept { return budget_ == 0; }
 
-  void put(char16_t c);
+  // The common case, a byte into the buffer with room and budget, is inline.
+  void put(char16_t c) {
+    if (fd_ >= 0 && c <= 255 && used_ < kBufferSize && budget_ != 0) {
+      --budget_;
+      buffer_[used_++] = static_cast<char>(c);
+      return;
+    }
+    put_otherwise(c);
+  }
   void put_ascii(const char* text);
   void put_ascii(std::string_view text);
   void put_text(const Text& text);
@@ -37,6 +45,7 @@ class Sink {
   const Text& text() const noexcept { return memory_; }
 
  private:
+  void put_otherwise(char16_t c);
   void write_out(const char* bytes, std::size_t count);
 
   int fd_;
