@@ -106,11 +106,16 @@ extern std::size_t live_count;  // objects other than pairs
 void refill_pairs();
 void give_back_pair_cell(Pair* pair) noexcept;
 
-inline void* take_pair_cell() noexcept {
+// A cell off the free list; `take_pair_cell` counts it, a reserved one was
+// counted when it was reserved.
+inline void* take_reserved_pair_cell() noexcept {
   void* memory = free_pairs;
   free_pairs = free_pairs->next;
-  --free_pair_count;
   return memory;
+}
+inline void* take_pair_cell() noexcept {
+  --free_pair_count;
+  return take_reserved_pair_cell();
 }
 }  // namespace detail
 
@@ -122,16 +127,18 @@ inline Term cons(Term car, Term cdr) {
   return Term::adopt(reinterpret_cast<std::uintptr_t>(pair));
 }
 
-// Makes room for the next `count` pairs, so that `cons_words` cannot fail
-// while a builder holds references that nothing else would release.
+// Sets the next `count` pairs aside, so that `cons_words` cannot fail while
+// a builder holds references that nothing else would release. Exactly
+// `count` calls of `cons_words` must follow, with no other pair made between.
 inline void reserve_pairs(std::size_t count) {
   while (detail::free_pair_count < count) detail::refill_pairs();
+  detail::free_pair_count -= count;
 }
 
-// A new pair that takes over two counted references, given as words; there
-// must be room for it (reserve_pairs).
+// A new pair that takes over two counted references, given as words, in a
+// cell set aside by `reserve_pairs`.
 inline std::uintptr_t cons_words(std::uintptr_t car, std::uintptr_t cdr) noexcept {
-  Pair* pair = new (detail::take_pair_cell()) Pair{Object{1, Kind::Pair, 0, 0}, Term::adopt(car), Term::adopt(cdr)};
+  Pair* pair = new (detail::take_reserved_pair_cell()) Pair{Object{1, Kind::Pair, 0, 0}, Term::adopt(car), Term::adopt(cdr)};
   return reinterpret_cast<std::uintptr_t>(pair);
 }
 inline const Term& car_of(const Term& pair) noexcept { return as<Pair>(pair).car; }
