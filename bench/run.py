@@ -191,8 +191,7 @@ def reference_normal_form(args, module):
     return maude_normal_form(done.stdout) if done.returncode == 0 else None
 
 
-def measure_maude(args, program, folder):
-    runs = [run_maude(args, program.maude, folder) for _ in range(args.repeat)]
+def summarize_maude(runs):
     completed = all(run.completed for run in runs)
     cpu = [run.cpu_ms for run in runs if run.cpu_ms is not None]
     return MaudeRun(completed, statistics.median(cpu) if cpu else None,
@@ -251,9 +250,15 @@ def result_failures(status, output, expected, source):
 def measure(args, program, folder):
     print('%s ...' % program.name, file=sys.stderr, flush=True)
     measurement = Measurement(program)
+    # The two engines take turns, so that a busy spell of the machine falls
+    # on both alike.
+    runs, maude_runs = [], []
+    for _ in range(args.repeat):
+        runs.append(run_fosk(args, program, folder / 'fosk.out'))
+        if program.maude:
+            maude_runs.append(run_maude(args, program.maude, folder))
     if program.maude:
-        measurement.maude = measure_maude(args, program, folder)
-    runs = [run_fosk(args, program, folder / 'fosk.out') for _ in range(args.repeat)]
+        measurement.maude = summarize_maude(maude_runs)
     measurement.fosk_ms = statistics.median(wall for wall, _, _ in runs)
     expected, source = expected_normal_form(args, measurement)
     _, status, output = runs[0]
