@@ -23,12 +23,16 @@ CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   compile_left(left, variables);
   fuse_heads();
   compile_first_argument_test();
+  fuse_sequences();
   variable_count_ = variables.size();
   compile_right(right, variables);
   std::size_t lists = 0;
   for (const PatternStep& step : pattern_) {
     if (step.test == Test::Enter || step.test == Test::EnterHead) list_depth_ = std::max(list_depth_, ++lists);
-    if (step.test == Test::EndList || step.test == Test::EndDotted || step.test == Test::EndRoot) --lists;
+    if (step.test == Test::EndList || step.test == Test::EndDotted || step.test == Test::EndRoot ||
+        step.test == Test::BindEnd || step.test == Test::BindLast) {
+      --lists;
+    }
   }
 }
 
@@ -99,6 +103,28 @@ void CompiledRule::fuse_heads() {
   pattern_ = std::move(fused);
 }
 
+// Fewer steps to dispatch, the same tests in the same order.
+void CompiledRule::fuse_sequences() {
+  std::vector<PatternStep> fused;
+  auto test_at = [&](std::size_t i) { return i < pattern_.size() ? pattern_[i].test : Test::EndDotted; };
+  for (std::size_t i = 0; i < pattern_.size(); ++i) {
+    const PatternStep& step = pattern_[i];
+    if (step.test == Test::EnterHead && test_at(i + 1) == Test::Bind && test_at(i + 2) == Test::EndList) {
+      fused.push_back({Test::UnaryBind, pattern_[i + 1].slot, step.constant});
+      i += 2;
+    } else if (i > 0 && step.test == Test::Bind && test_at(i + 1) == Test::EndList) {
+      fused.push_back({Test::BindEnd, step.slot, kNil});
+      ++i;
+    } else if (i > 0 && step.test == Test::Bind && test_at(i + 1) == Test::EndRoot) {
+      fused.push_back({Test::BindLast, step.slot, kNil});
+      ++i;
+    } else {
+      fused.push_back(step);
+    }
+  }
+  pattern_ = std::move(fused);
+}
+
 void CompiledRule::compile_first_argument_test() {
   bool head_known = pattern_.size() > kHeadSteps && pattern_[0].test == Test::Enter &&
                     pattern_[1].test == Test::Identical;
@@ -111,17 +137,6 @@ void CompiledRule::compile_first_argument_test() {
     first_argument_ = FirstArgument::Head;
     first_argument_constant_ = first.constant;
   }
-}
-
-// Whether the match of a term with the known head fails at its first
-// argument: true only where the full match would answer false there, before
-// any other test and without any error.
-bool CompiledRule::first_argument_fails(const Term& term) const {
-  const Term& rest = cdr_of(term);
-  if (first_argument_ == FirstArgument::Anything || !rest.is_pair()) return false;
-  const Term& argument = car_of(rest);
-  if (first_argument_ == FirstArgument::Constant) return !identical(argument, first_argument_constant_);
-  return !argument.is_pair() || !identical(car_of(argument), first_argument_constant_);
 }
 
 // The pairs of the instance, each list's elements before the list and a
@@ -184,93 +199,6 @@ void CompiledRule::add_operand_use(const Operand& operand) {
     shares_.push_back({slot, 1});
   } else {
     ++counted->count;
-  }
-}
-
-namespace {
-
-// The next element of the list being walked, or null at its end; a dotted
-// tail there fails as `car`.
-inline const Term* take_element(const Term*& rest) {
-  if (!rest->is_pair()) {
-    if (rest->is_nil()) return nullptr;
-    fail_car(*rest);
-  }
-  const Term* element = &car_of(*rest);
-  rest = &cdr_of(*rest);
-  return element;
-}
-
-}  // namespace
-
-// A left side that is an application ends with EndRoot or EndDotted, so the
-// loop needs no end test of its own.
-bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) const {
-  const Term** slots = scratch.slots.data();
-  const Term** lists = scratch.lists.data();  // the outer lists being walked
-  std::size_t top = 0;
-  const PatternStep* step = pattern_.data();
-  const Term* rest;  // what is left of the innermost list being walked
-  if (head_known) {
-    if (first_argument_fails(term)) return false;
-    rest = &cdr_of(term);
-    step += kHeadSteps;
-  } else {
-    switch (step->test) {
-      case Test::Identical:
-        return identical(term, step->constant);
-      case Test::Bind:
-        slots[step->slot] = &term;
-        return true;
-      case Test::EmptyName:
-        fail_classifying_empty_name();
-      default:  // Enter: no other test comes first
-        if (!term.is_pair()) return false;
-        rest = &term;
-        ++step;
-    }
-  }
-  for (;; ++step) {
-    const Term* element;
-    switch (step->test) {
-      case Test::Identical:
-        element = take_element(rest);
-        if (element == nullptr || !identical(*element, step->constant)) return false;
-        break;
-      case Test::Bind:
-        element = take_element(rest);
-        if (element == nullptr) return false;
-        slots[step->slot] = element;
-        break;
-      case Test::Compare:
-        element = take_element(rest);
-        if (element == nullptr || !equal(*slots[step->slot], *element)) return false;
-        break;
-      case Test::EmptyName:
-        if (take_element(rest) == nullptr) return false;
-        fail_classifying_empty_name();
-      case Test::Enter:
-        element = take_element(rest);
-        if (element == nullptr || !element->is_pair()) return false;
-        lists[top++] = rest;
-        rest = element;
-        break;
-      case Test::EnterHead:
-        element = take_element(rest);
-        if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
-        lists[top++] = rest;
-        rest = &cdr_of(*element);
-        break;
-      case Test::EndList:
-        if (!rest->is_nil()) return false;
-        rest = lists[--top];
-        break;
-      case Test::EndDotted:
-        if (rest->is_nil()) return false;
-        fail_car(step->constant);
-      case Test::EndRoot:
-        return rest->is_nil();
-    }
   }
 }
 

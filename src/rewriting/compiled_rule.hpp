@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "terms/classes.hpp"
+#include "terms/equality.hpp"
+#include "terms/error.hpp"
+#include "terms/objects.hpp"
 #include "terms/term.hpp"
 
 namespace fosk {
@@ -49,6 +53,10 @@ class CompiledRule {
     EndList,     // the walked list must end here (takes no element)
     EndDotted,   // the pattern's own dotted tail: `car` of it fails unless the list ended (takes no element)
     EndRoot,     // EndList of the term itself: the last test
+    // Sequences that most left sides hold, each as one step:
+    UnaryBind,   // EnterHead, Bind, EndList: an application of the constant to one element
+    BindEnd,     // Bind, EndList
+    BindLast,    // Bind, EndRoot
   };
   struct PatternStep {
     Test test;
@@ -78,6 +86,7 @@ class CompiledRule {
 
   void compile_left(const Term& left, std::vector<std::uintptr_t>& variables);
   void fuse_heads();
+  void fuse_sequences();
   void compile_first_argument_test();
   bool first_argument_fails(const Term& term) const;
   void compile_right(const Term& right, const std::vector<std::uintptr_t>& variables);
@@ -105,5 +114,129 @@ class CompiledRule {
   std::size_t list_depth_ = 0;
   bool right_fails_ = false;  // the right side holds the empty-named symbol
 };
+
+
+// Matching is the engine's innermost loop, defined here to be inlined where
+// the candidates are tried.
+
+// Whether the match of a term with the known head fails at its first
+// argument: true only where the full match would answer false there, before
+// any other test and without any error.
+inline bool CompiledRule::first_argument_fails(const Term& term) const {
+  const Term& rest = cdr_of(term);
+  if (first_argument_ == FirstArgument::Anything || !rest.is_pair()) return false;
+  const Term& argument = car_of(rest);
+  if (first_argument_ == FirstArgument::Constant) return !identical(argument, first_argument_constant_);
+  return !argument.is_pair() || !identical(car_of(argument), first_argument_constant_);
+}
+
+namespace detail {
+
+// The next element of the list being walked, or null at its end; a dotted
+// tail there fails as `car`.
+inline const Term* take_element(const Term*& rest) {
+  if (!rest->is_pair()) {
+    if (rest->is_nil()) return nullptr;
+    fail_car(*rest);
+  }
+  const Term* element = &car_of(*rest);
+  rest = &cdr_of(*rest);
+  return element;
+}
+
+}  // namespace detail
+
+// A left side that is an application ends with EndRoot or EndDotted, so the
+// loop needs no end test of its own.
+inline bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_known) const {
+  const Term** slots = scratch.slots.data();
+  const Term** lists = scratch.lists.data();  // the outer lists being walked
+  std::size_t top = 0;
+  const PatternStep* step = pattern_.data();
+  const Term* rest;  // what is left of the innermost list being walked
+  if (head_known) {
+    if (first_argument_fails(term)) return false;
+    rest = &cdr_of(term);
+    step += kHeadSteps;
+  } else {
+    switch (step->test) {
+      case Test::Identical:
+        return identical(term, step->constant);
+      case Test::Bind:
+        slots[step->slot] = &term;
+        return true;
+      case Test::EmptyName:
+        fail_classifying_empty_name();
+      default:  // Enter: no other test comes first
+        if (!term.is_pair()) return false;
+        rest = &term;
+        ++step;
+    }
+  }
+  for (;; ++step) {
+    const Term* element;
+    switch (step->test) {
+      case Test::Identical:
+        element = detail::take_element(rest);
+        if (element == nullptr || !identical(*element, step->constant)) return false;
+        break;
+      case Test::Bind:
+        element = detail::take_element(rest);
+        if (element == nullptr) return false;
+        slots[step->slot] = element;
+        break;
+      case Test::Compare:
+        element = detail::take_element(rest);
+        if (element == nullptr || !equal(*slots[step->slot], *element)) return false;
+        break;
+      case Test::EmptyName:
+        if (detail::take_element(rest) == nullptr) return false;
+        fail_classifying_empty_name();
+      case Test::Enter:
+        element = detail::take_element(rest);
+        if (element == nullptr || !element->is_pair()) return false;
+        lists[top++] = rest;
+        rest = element;
+        break;
+      case Test::EnterHead:
+        element = detail::take_element(rest);
+        if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
+        lists[top++] = rest;
+        rest = &cdr_of(*element);
+        break;
+      case Test::EndList:
+        if (!rest->is_nil()) return false;
+        rest = lists[--top];
+        break;
+      case Test::UnaryBind: {
+        element = detail::take_element(rest);
+        if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
+        const Term* inner = &cdr_of(*element);
+        const Term* argument = detail::take_element(inner);
+        if (argument == nullptr) return false;
+        slots[step->slot] = argument;
+        if (!inner->is_nil()) return false;
+        break;
+      }
+      case Test::BindEnd:
+        element = detail::take_element(rest);
+        if (element == nullptr) return false;
+        slots[step->slot] = element;
+        if (!rest->is_nil()) return false;
+        rest = lists[--top];
+        break;
+      case Test::BindLast:
+        element = detail::take_element(rest);
+        if (element == nullptr) return false;
+        slots[step->slot] = element;
+        return rest->is_nil();
+      case Test::EndDotted:
+        if (rest->is_nil()) return false;
+        fail_car(step->constant);
+      case Test::EndRoot:
+        return rest->is_nil();
+    }
+  }
+}
 
 }  // namespace fosk
