@@ -137,6 +137,23 @@ TEST(EngineDifferential, AncestorsThatBecomeRedexesFromAfar) {
   for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
 }
 
+// Left sides whose tests the fast engine runs as single steps (an inner
+// application of a constant to one variable, a variable that ends its list
+// or the term), met by terms that end early, go on, or end in a dotted tail
+// at each of those places. A rule for any head follows, so that a step that
+// answered "no match" where it should fail would show.
+TEST(EngineDifferential, FusedMatchingStepsFailAsTheirParts) {
+  const char* cases[][2] = {
+      {"(f (g X) Y) (r X Y)  (F A B) other", "(f (g a) b)"},     {"(f (g X) Y) (r X Y)  (F A B) other", "(f (g) b)"},
+      {"(f (g X) Y) (r X Y)  (F A B) other", "(f (g a b) c)"},   {"(f (g X) Y) (r X Y)  (F A B) other", "(f (g . a) b)"},
+      {"(f (g X) Y) (r X Y)  (F A B) other", "(f (g a . b) c)"}, {"(f (g X) Y) (r X Y)  (F A B) other", "(f (g a) . b)"},
+      {"(f (g X) Y) (r X Y)  (F A B) other", "(f (g a) b . c)"}, {"(f X (g Y)) (s X Y)  (F A B) other", "(f a (g . b))"},
+      {"(f X (g Y)) (s X Y)  (F A B) other", "(f a (g b . c))"}, {"(f (g (g X))) (t X)  (F A) other", "(f (g (g . a)))"},
+      {"(f (g (g X))) (t X)  (F A) other", "(f (g (g a . b)))"}, {"(f (g (g X))) (t X)  (F A) other", "(f (g (g a) . b))"},
+  };
+  for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
+}
+
 TEST(EngineDifferential, GeneratedRulesAndTermsGiveTheSameOutcomes) {
   int kinds[3] = {0, 0, 0};
   for (unsigned start = 0; start < 6000; ++start) {
