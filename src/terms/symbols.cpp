@@ -8,19 +8,23 @@ namespace {
 
 class InternTable {
  public:
+  // A large datum names a few symbols again and again: the last one found
+  // is asked first, before any hashing.
   std::uint32_t intern(const Text& name) {
+    if (last_ < names_.size() && names_[last_] == name) return last_;
     auto found = index_.find(name);
-    if (found != index_.end()) return found->second;
+    if (found != index_.end()) return last_ = found->second;
     auto index = static_cast<std::uint32_t>(names_.size());
     names_.push_back(name);
     index_.emplace(name, index);
-    return index;
+    return last_ = index;
   }
   const Text& name(std::uint32_t index) const { return names_[index]; }
 
  private:
   std::deque<Text> names_;  // stable addresses for the names handed out
   std::unordered_map<Text, std::uint32_t> index_;
+  std::uint32_t last_ = 0;
 };
 
 // Both tables live for the whole run and are never torn down.
