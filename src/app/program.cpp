@@ -1,6 +1,7 @@
 #include "app/program.hpp"
 
 #include <gmp.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -56,9 +57,19 @@ void* gmp_reallocate(void* old, std::size_t, std::size_t size) {
 
 void gmp_free(void* memory, std::size_t) { std::free(memory); }
 
+// Blocks of a megabyte or more are mapped on their own, whatever was freed
+// before: the stacks of walks over deep terms then grow by remapping their
+// pages, never holding an old and a new copy at once, and go back to the
+// system when freed.
+void fix_mapping_threshold() {
+  constexpr int kMappedFrom = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv) {
+  fix_mapping_threshold();
   install_signal_handlers();
   mp_set_memory_functions(gmp_allocate, gmp_reallocate, gmp_free);
   // Everything that allocates runs inside the handlers, the first symbol and

@@ -103,7 +103,7 @@ void Reducer::replace_current(Term replacement) {
 // The element positions from frame `first` down to the changed place.
 class Reducer::PathPositions {
  public:
-  PathPositions(const std::vector<Frame>& frames, std::size_t first) : frames_(frames), first_(first) {}
+  PathPositions(const GrowingStack<Frame>& frames, std::size_t first) : frames_(frames), first_(first) {}
   struct Iterator {
     const Frame* frame;
     std::uint32_t operator*() const { return static_cast<std::uint32_t>(frame->position); }
@@ -117,7 +117,7 @@ class Reducer::PathPositions {
   Iterator end() const { return {frames_.data() + frames_.size()}; }
 
  private:
-  const std::vector<Frame>& frames_;
+  const GrowingStack<Frame>& frames_;
   std::size_t first_;
 };
 
@@ -160,7 +160,7 @@ Term* Reducer::after_rewrite(bool replaced_false) {
       Term expanded;
       if (expand(*node_slot(k), *frames_[k].candidates, expanded)) {
         ++counts_.steps;
-        frames_.resize(k);
+        frames_.shrink_to(k);
         replace_current(std::move(expanded));
         rewritten = true;
       }
@@ -227,7 +227,7 @@ Term Reducer::reduce(Term term) {
   // The path of a deep term is as large as the term: give it back before
   // the result is written.
   constexpr std::size_t kFramesKept = 4096;
-  if (frames_.capacity() > kFramesKept) std::vector<Frame>().swap(frames_);
+  frames_.release_if_larger_than(kFramesKept);
   return std::move(root_);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rewriting/rule_index.hpp"
+#include "terms/growing_stack.hpp"
 #include "terms/term.hpp"
 
 namespace fosk {
@@ -81,7 +82,7 @@ class Reducer {
   CompiledRule::Scratch scratch_;
   std::uint32_t mark_;
   Term root_;
-  std::vector<Frame> frames_;
+  GrowingStack<Frame> frames_;
   std::vector<std::size_t> rechecks_;  // the frames to try again, topmost first
   Counts counts_;
 };
