@@ -22,7 +22,6 @@ CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   std::vector<std::uintptr_t> variables;
   compile_left(left, variables);
   fuse_heads();
-  compile_first_argument_test();
   fuse_sequences();
   variable_count_ = variables.size();
   compile_right(right, variables);
@@ -123,20 +122,6 @@ void CompiledRule::fuse_sequences() {
     }
   }
   pattern_ = std::move(fused);
-}
-
-void CompiledRule::compile_first_argument_test() {
-  bool head_known = pattern_.size() > kHeadSteps && pattern_[0].test == Test::Enter &&
-                    pattern_[1].test == Test::Identical;
-  if (!head_known) return;
-  const PatternStep& first = pattern_[kHeadSteps];
-  if (first.test == Test::Identical) {
-    first_argument_ = FirstArgument::Constant;
-    first_argument_constant_ = first.constant;
-  } else if (first.test == Test::EnterHead) {
-    first_argument_ = FirstArgument::Head;
-    first_argument_constant_ = first.constant;
-  }
 }
 
 // The pairs of the instance, each list's elements before the list and a

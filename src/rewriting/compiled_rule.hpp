@@ -87,8 +87,6 @@ class CompiledRule {
   void compile_left(const Term& left, std::vector<std::uintptr_t>& variables);
   void fuse_heads();
   void fuse_sequences();
-  void compile_first_argument_test();
-  bool first_argument_fails(const Term& term) const;
   void compile_right(const Term& right, const std::vector<std::uintptr_t>& variables);
   void add_operand_use(const Operand& operand);
   static std::uint32_t word_index_of_slot(std::uint32_t slot) { return slot + 1; }
@@ -97,14 +95,7 @@ class CompiledRule {
   // test of the head.
   static constexpr std::size_t kHeadSteps = 2;
 
-  // What a left side with a constant head asks first of the first argument,
-  // so that most rules that do not match are told at once: nothing, that it
-  // be a given constant, or that it be an application with a given head.
-  enum class FirstArgument : std::uint8_t { Anything, Constant, Head };
-
   const Term* left_;
-  FirstArgument first_argument_ = FirstArgument::Anything;
-  Term first_argument_constant_;
   std::vector<PatternStep> pattern_;
   std::vector<ConsStep> conses_;
   std::vector<Share> shares_;
@@ -115,20 +106,8 @@ class CompiledRule {
   bool right_fails_ = false;  // the right side holds the empty-named symbol
 };
 
-
 // Matching is the engine's innermost loop, defined here to be inlined where
 // the candidates are tried.
-
-// Whether the match of a term with the known head fails at its first
-// argument: true only where the full match would answer false there, before
-// any other test and without any error.
-inline bool CompiledRule::first_argument_fails(const Term& term) const {
-  const Term& rest = cdr_of(term);
-  if (first_argument_ == FirstArgument::Anything || !rest.is_pair()) return false;
-  const Term& argument = car_of(rest);
-  if (first_argument_ == FirstArgument::Constant) return !identical(argument, first_argument_constant_);
-  return !argument.is_pair() || !identical(car_of(argument), first_argument_constant_);
-}
 
 namespace detail {
 
@@ -155,7 +134,6 @@ inline bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_kn
   const PatternStep* step = pattern_.data();
   const Term* rest;  // what is left of the innermost list being walked
   if (head_known) {
-    if (first_argument_fails(term)) return false;
     rest = &cdr_of(term);
     step += kHeadSteps;
   } else {
