@@ -1,10 +1,12 @@
 // Reduces one expression with the engine of the dialogue and prints what the
 // dialogue keeps to itself: the number of reduction steps and root rewrites,
-// and the time the reduction took.
+// and the processor time of the reduction alone (no start-up, reading or
+// writing), the figure that compares with a peer engine's own report.
 //
 // Usage: fosk_stats RULES EXPRESSION
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -25,6 +27,12 @@ bool read_file(const char* path, std::string& bytes) {
   return true;
 }
 
+double processor_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 int report_counts(const std::string& rule_text, const std::string& expression_text) {
   fosk::Source rule_source(rule_text);
   // The engine points into the rules: they must outlive it.
@@ -33,13 +41,13 @@ int report_counts(const std::string& rule_text, const std::string& expression_te
   fosk::Source expression_source(expression_text);
   fosk::Term expression = fosk::read_datum(expression_source);
 
-  auto start = std::chrono::steady_clock::now();
+  double start = processor_seconds();
   fosk::Term normal_form = reducer.reduce(std::move(expression));
-  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  double elapsed = processor_seconds() - start;
 
-  std::printf("steps %llu\nrewrites %llu\nseconds %.6f\n",
+  std::printf("steps %llu\nrewrites %llu\ncpu_seconds %.6f\n",
               static_cast<unsigned long long>(reducer.counts().steps),
-              static_cast<unsigned long long>(reducer.counts().rewrites), elapsed.count());
+              static_cast<unsigned long long>(reducer.counts().rewrites), elapsed);
   return 0;
 }
 

@@ -65,6 +65,7 @@ class MaudeRun:
 class Measurement:
     program: Program
     fosk_ms: float = None
+    reduce_ms: float = None
     max_rss_kib: int = None
     steps: int = None
     rewrites: int = None
@@ -215,11 +216,12 @@ def fosk_max_rss_kib(args, program, folder):
     return int(report.read_text().split()[-1])
 
 
-def fosk_counts(args, program):
+def fosk_reduction(args, program):
+    """Steps, root rewrites and the processor milliseconds of the reduction alone."""
     done = subprocess.run([str(args.build / 'bench' / 'fosk_stats'), str(program.rules), str(program.expression)],
                           capture_output=True, text=True, timeout=args.timeout, check=True)
     counts = dict(line.split() for line in done.stdout.splitlines())
-    return int(counts['steps']), int(counts['rewrites'])
+    return int(counts['steps']), int(counts['rewrites']), float(counts['cpu_seconds']) * 1000
 
 
 def expected_normal_form(args, measurement):
@@ -252,9 +254,10 @@ def measure(args, program, folder):
     measurement = Measurement(program)
     # The two engines take turns, so that a busy spell of the machine falls
     # on both alike.
-    runs, maude_runs = [], []
+    runs, reductions, maude_runs = [], [], []
     for _ in range(args.repeat):
         runs.append(run_fosk(args, program, folder / 'fosk.out'))
+        reductions.append(fosk_reduction(args, program))
         if program.maude:
             maude_runs.append(run_maude(args, program.maude, folder))
     if program.maude:
@@ -267,13 +270,15 @@ def measure(args, program, folder):
         measurement.failures.append('the runs disagree')
     measurement.check = 'WRONG' if measurement.failures else 'ok (%s)' % source
     measurement.max_rss_kib = fosk_max_rss_kib(args, program, folder)
-    measurement.steps, measurement.rewrites = fosk_counts(args, program)
+    measurement.steps, measurement.rewrites, _ = reductions[0]
+    measurement.reduce_ms = statistics.median(ms for _, _, ms in reductions)
     return measurement
 
 
 def cpu_ratio(m):
+    """The two engines' own times to the normal form, without start-up, reading or writing."""
     if m.maude and m.maude.completed and m.maude.cpu_ms:
-        return m.fosk_ms / m.maude.cpu_ms
+        return m.reduce_ms / m.maude.cpu_ms
     return None
 
 
@@ -302,18 +307,18 @@ def ratio_text(m, ratio):
     if value is not None:
         return '%.2f' % value
     if ratio is cpu_ratio and m.maude and m.maude.completed:
-        return '>%.0f' % m.fosk_ms  # Maude's report rounds to whole milliseconds
+        return '>%.0f' % m.reduce_ms  # Maude's report rounds to whole milliseconds
     return '-'
 
 
-HEADER = ['program', 'fosk ms', 'Maude cpu ms', 'Maude wall ms', 'fosk/Maude cpu', 'fosk/Maude wall',
+HEADER = ['program', 'fosk ms', 'fosk reduce ms', 'Maude cpu ms', 'Maude wall ms', 'fosk/Maude cpu', 'fosk/Maude wall',
           'steps', 'root rewrites', 'fosk max RSS MiB', 'result']
 
 
 def table_rows(measurements):
     rows = []
     for m in measurements:
-        rows.append([m.program.name, milliseconds(m.fosk_ms), *maude_columns(m),
+        rows.append([m.program.name, milliseconds(m.fosk_ms), milliseconds(m.reduce_ms), *maude_columns(m),
                      ratio_text(m, cpu_ratio), ratio_text(m, wall_ratio),
                      '{:,}'.format(m.steps), '{:,}'.format(m.rewrites),
                      '%.1f' % (m.max_rss_kib / 1024), m.check])
@@ -331,14 +336,16 @@ def geometric_mean_row(measurements):
     def text(values):
         mean = geometric_mean(values)
         return '-' if mean is None else '%.2f (%d)' % (mean, len(values))
-    return ['geometric mean (of n)', '', '', '', text(cpu), text(wall), '', '', '', '']
+    return ['geometric mean (of n)', '', '', '', '', text(cpu), text(wall), '', '', '', '']
 
 
-FOOTNOTE = ("Times are medians. fosk ms: wall time of the whole `fosk` process to the normal form. "
-            "Maude cpu ms: Maude's own report for the rewrites (whole milliseconds; <1 is shown for 0, "
-            "and such programs stay out of the cpu mean). Maude wall ms: the whole `maude` process. "
-            "Stack overflow: Maude ends with \"Fatal error: stack overflow\"; the geometric means cover "
-            "only the programs Maude completes.")
+FOOTNOTE = ("Times are medians. fosk ms: wall time of the whole `fosk` process (start-up, reading, "
+            "reduction, writing). fosk reduce ms: processor time of the reduction alone. Maude cpu ms: "
+            "Maude's own report for the rewrites (whole milliseconds; <1 is shown for 0, and such programs "
+            "stay out of the cpu mean). fosk/Maude cpu compares the two times to the normal form (fosk "
+            "reduce ms over Maude cpu ms), fosk/Maude wall the whole processes. Stack overflow: Maude ends "
+            "with \"Fatal error: stack overflow\"; the geometric means cover only the programs Maude "
+            "completes.")
 
 
 def plain_table(rows):
