@@ -168,11 +168,15 @@ Term* Reducer::after_rewrite(bool replaced_false) {
     if (!rewritten) break;
   }
   Term* current = current_slot();
-  if (current->is_pair() && normal_mark(current->object()) != mark_) {
-    push_frame(current, index_.candidates_for(*current));
-    return element_slot(frames_.back());
-  }
+  if (current->is_pair() && normal_mark(current->object()) != mark_) return enter(current, index_.candidates_for(*current));
   return next_element();
+}
+
+// Opens the application in the slot: the next slot to visit is its head,
+// or the element after it when no rule applies to that head.
+Term* Reducer::enter(Term* slot, const Candidates& candidates) {
+  push_frame(slot, candidates);
+  return candidates.inert_head ? next_element() : element_slot(frames_.back());
 }
 
 // The element under search is in normal form: on to the next one, closing
@@ -218,8 +222,7 @@ Term Reducer::reduce(Term term) {
       continue;
     }
     if (visiting->is_pair()) {
-      push_frame(visiting, candidates);
-      visiting = element_slot(frames_.back());
+      visiting = enter(visiting, candidates);
     } else {
       visiting = next_element();
     }

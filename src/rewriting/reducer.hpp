@@ -67,6 +67,7 @@ class Reducer {
   Term rewrite_once(const Term& term, const Candidates& candidates);
 
   void push_frame(Term* slot, const Candidates& candidates);
+  Term* enter(Term* slot, const Candidates& candidates);
   void refresh_candidates(std::size_t frame);
   void set_candidates(std::size_t frame, const Candidates& candidates);
   Term* node_slot(std::size_t frame);

@@ -155,6 +155,9 @@ RuleIndex::RuleIndex(const Term& rules) {
   };
   index_symbols(by_head_, by_head_symbol_);
   index_symbols(by_atom_, by_atom_symbol_);
+  for (auto& [word, candidates] : by_head_) {
+    candidates.inert_head = candidates_for(Term::share(word)).has_no_rules();
+  }
 }
 
 CompiledRule::Scratch RuleIndex::scratch() const {

@@ -67,6 +67,9 @@ struct Candidates {
   // Of the rules together with the shared ones, asked at every step.
   bool no_rules = true;
   bool any_repeats = false;
+  // For the list of a constant head: no rule applies to that head itself,
+  // so the search need not stop at it.
+  bool inert_head = false;
 
   // Takes the shared rules in, once every list is complete.
   void share(const Candidates* with) {
