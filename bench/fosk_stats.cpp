@@ -45,8 +45,7 @@ int report_counts(const std::string& rule_text, const std::string& expression_te
   fosk::Term normal_form = reducer.reduce(std::move(expression));
   double elapsed = processor_seconds() - start;
 
-  std::printf("steps %llu\nrewrites %llu\ncpu_seconds %.6f\n",
-              static_cast<unsigned long long>(reducer.counts().steps),
+  std::printf("steps %llu\nrewrites %llu\ncpu_seconds %.6f\n", static_cast<unsigned long long>(reducer.counts().steps),
               static_cast<unsigned long long>(reducer.counts().rewrites), elapsed);
   return 0;
 }

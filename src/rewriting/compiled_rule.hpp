@@ -44,19 +44,19 @@ class CompiledRule {
   // walked: it takes the next element (a dotted tail there failing as `car`)
   // and tests it. The first test is of the term itself.
   enum class Test : std::uint8_t {
-    Identical,   // the term is the constant itself
-    Bind,        // a variable's first occurrence
-    Compare,     // a variable seen before: the bound term and this one structurally equal
-    EmptyName,   // classifying the empty-named symbol fails
-    Enter,       // the term must be an application; its elements are walked in step
-    EnterHead,   // Enter, then the test that its first element is the constant
-    EndList,     // the walked list must end here (takes no element)
-    EndDotted,   // the pattern's own dotted tail: `car` of it fails unless the list ended (takes no element)
-    EndRoot,     // EndList of the term itself: the last test
+    Identical,  // the term is the constant itself
+    Bind,       // a variable's first occurrence
+    Compare,    // a variable seen before: the bound term and this one structurally equal
+    EmptyName,  // classifying the empty-named symbol fails
+    Enter,      // the term must be an application; its elements are walked in step
+    EnterHead,  // Enter, then the test that its first element is the constant
+    EndList,    // the walked list must end here (takes no element)
+    EndDotted,  // the pattern's own dotted tail: `car` of it fails unless the list ended (takes no element)
+    EndRoot,    // EndList of the term itself: the last test
     // Sequences that most left sides hold, each as one step:
-    UnaryBind,   // EnterHead, Bind, EndList: an application of the constant to one element
-    BindEnd,     // Bind, EndList
-    BindLast,    // Bind, EndRoot
+    UnaryBind,  // EnterHead, Bind, EndList: an application of the constant to one element
+    BindEnd,    // Bind, EndList
+    BindLast,   // Bind, EndRoot
   };
   struct PatternStep {
     Test test;

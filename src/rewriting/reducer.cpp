@@ -168,7 +168,8 @@ Term* Reducer::after_rewrite(bool replaced_false) {
     if (!rewritten) break;
   }
   Term* current = current_slot();
-  if (current->is_pair() && normal_mark(current->object()) != mark_) return enter(current, index_.candidates_for(*current));
+  if (current->is_pair() && normal_mark(current->object()) != mark_)
+    return enter(current, index_.candidates_for(*current));
   return next_element();
 }
 

@@ -138,7 +138,8 @@ inline void reserve_pairs(std::size_t count) {
 // A new pair that takes over two counted references, given as words, in a
 // cell set aside by `reserve_pairs`.
 inline std::uintptr_t cons_words(std::uintptr_t car, std::uintptr_t cdr) noexcept {
-  Pair* pair = new (detail::take_reserved_pair_cell()) Pair{Object{1, Kind::Pair, 0, 0}, Term::adopt(car), Term::adopt(cdr)};
+  Pair* pair =
+      new (detail::take_reserved_pair_cell()) Pair{Object{1, Kind::Pair, 0, 0}, Term::adopt(car), Term::adopt(cdr)};
   return reinterpret_cast<std::uintptr_t>(pair);
 }
 inline const Term& car_of(const Term& pair) noexcept { return as<Pair>(pair).car; }

@@ -119,9 +119,7 @@ class Printer {
   }
 
  private:
-  void push(Pending::Step step, const Term& term, std::size_t index = 0) {
-    pending_.push_back({step, &term, index});
-  }
+  void push(Pending::Step step, const Term& term, std::size_t index = 0) { pending_.push_back({step, &term, index}); }
 
   void put_form_of(const Term& term) {
     if (term.is_pair()) {
@@ -314,8 +312,7 @@ class Printer {
     } else if (kind == Kind::F64Vector) {
       put_elements(as<F64Vector>(vector).elements, [](double x) { return flonum_to_string(x); });
     } else {
-      put_elements(as<IntVector>(vector).elements,
-                   [](std::uint32_t x) { return std::to_string(x); });
+      put_elements(as<IntVector>(vector).elements, [](std::uint32_t x) { return std::to_string(x); });
     }
     sink_.put(')');
   }
