@@ -29,7 +29,8 @@ CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   for (const PatternStep& step : pattern_) {
     if (step.test == Test::Enter || step.test == Test::EnterHead) list_depth_ = std::max(list_depth_, ++lists);
     if (step.test == Test::EndList || step.test == Test::EndDotted || step.test == Test::EndRoot ||
-        step.test == Test::BindEnd || step.test == Test::BindLast) {
+        step.test == Test::BindEnd || step.test == Test::BindLast || step.test == Test::IdenticalLast ||
+        step.test == Test::UnaryBindLast) {
       --lists;
     }
   }
@@ -120,6 +121,15 @@ void CompiledRule::fuse_sequences() {
     } else {
       fused.push_back(step);
     }
+  }
+  // A test of the term's last element, then the end of the term; never the
+  // test of a constant head, which matching by head skips.
+  if (fused.size() >= kHeadSteps + 2 && fused.back().test == Test::EndRoot) {
+    Test& last = fused[fused.size() - 2].test;
+    bool merged = last == Test::Identical || last == Test::UnaryBind;
+    if (last == Test::Identical) last = Test::IdenticalLast;
+    if (last == Test::UnaryBind) last = Test::UnaryBindLast;
+    if (merged) fused.pop_back();
   }
   pattern_ = std::move(fused);
 }

@@ -54,9 +54,11 @@ class CompiledRule {
     EndDotted,  // the pattern's own dotted tail: `car` of it fails unless the list ended (takes no element)
     EndRoot,    // EndList of the term itself: the last test
     // Sequences that most left sides hold, each as one step:
-    UnaryBind,  // EnterHead, Bind, EndList: an application of the constant to one element
-    BindEnd,    // Bind, EndList
-    BindLast,   // Bind, EndRoot
+    UnaryBind,      // EnterHead, Bind, EndList: an application of the constant to one element
+    BindEnd,        // Bind, EndList
+    BindLast,       // Bind, EndRoot
+    IdenticalLast,  // Identical, EndRoot
+    UnaryBindLast,  // UnaryBind, EndRoot
   };
   struct PatternStep {
     Test test;
@@ -87,6 +89,7 @@ class CompiledRule {
   void compile_left(const Term& left, std::vector<std::uintptr_t>& variables);
   void fuse_heads();
   void fuse_sequences();
+  static bool match_unary(const PatternStep* step, const Term** slots, const Term*& rest);
   void compile_right(const Term& right, const std::vector<std::uintptr_t>& variables);
   void add_operand_use(const Operand& operand);
   static std::uint32_t word_index_of_slot(std::uint32_t slot) { return slot + 1; }
@@ -124,6 +127,18 @@ inline const Term* take_element(const Term*& rest) {
 }
 
 }  // namespace detail
+
+// The next element must be an application of the step's constant to one
+// element, which it binds.
+inline bool CompiledRule::match_unary(const PatternStep* step, const Term** slots, const Term*& rest) {
+  const Term* element = detail::take_element(rest);
+  if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
+  const Term* inner = &cdr_of(*element);
+  const Term* argument = detail::take_element(inner);
+  if (argument == nullptr) return false;
+  slots[step->slot] = argument;
+  return inner->is_nil();
+}
 
 // A left side that is an application ends with EndRoot or EndDotted, so the
 // loop needs no end test of its own.
@@ -186,16 +201,9 @@ inline bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_kn
         if (!rest->is_nil()) return false;
         rest = lists[--top];
         break;
-      case Test::UnaryBind: {
-        element = detail::take_element(rest);
-        if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
-        const Term* inner = &cdr_of(*element);
-        const Term* argument = detail::take_element(inner);
-        if (argument == nullptr) return false;
-        slots[step->slot] = argument;
-        if (!inner->is_nil()) return false;
+      case Test::UnaryBind:
+        if (!match_unary(step, slots, rest)) return false;
         break;
-      }
       case Test::BindEnd:
         element = detail::take_element(rest);
         if (element == nullptr) return false;
@@ -208,6 +216,11 @@ inline bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_kn
         if (element == nullptr) return false;
         slots[step->slot] = element;
         return rest->is_nil();
+      case Test::IdenticalLast:
+        element = detail::take_element(rest);
+        return element != nullptr && identical(*element, step->constant) && rest->is_nil();
+      case Test::UnaryBindLast:
+        return match_unary(step, slots, rest) && rest->is_nil();
       case Test::EndDotted:
         if (rest->is_nil()) return false;
         fail_car(step->constant);

@@ -150,6 +150,10 @@ TEST(EngineDifferential, FusedMatchingStepsFailAsTheirParts) {
       {"(f (g X) Y) (r X Y)  (F A B) other", "(f (g a) b . c)"}, {"(f X (g Y)) (s X Y)  (F A B) other", "(f a (g . b))"},
       {"(f X (g Y)) (s X Y)  (F A B) other", "(f a (g b . c))"}, {"(f (g (g X))) (t X)  (F A) other", "(f (g (g . a)))"},
       {"(f (g (g X))) (t X)  (F A) other", "(f (g (g a . b)))"}, {"(f (g (g X))) (t X)  (F A) other", "(f (g (g a) . b))"},
+      {"(f X a) (u X)  (F A B) other", "(f b a . c)"},           {"(f X a) (u X)  (F A B C) other", "(f b a c)"},
+      {"(f X a) (u X)  (F A B) other", "(f b c)"},               {"(f X (g Y)) (v X Y)  (F A B) other", "(f a (g b) . c)"},
+      {"(f X (g Y)) (v X Y)  (F A B C) other", "(f a (g b) c)"}, {"(f) one  (F . A) other", "(f . a)"},
+      {"(f) one  (F A) other", "(f a)"},                         {"(f) one  (F A) other", "(f)"},
   };
   for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
 }
