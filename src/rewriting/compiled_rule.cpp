@@ -109,7 +109,12 @@ void CompiledRule::fuse_sequences() {
   auto test_at = [&](std::size_t i) { return i < pattern_.size() ? pattern_[i].test : Test::EndDotted; };
   for (std::size_t i = 0; i < pattern_.size(); ++i) {
     const PatternStep& step = pattern_[i];
-    if (step.test == Test::EnterHead && test_at(i + 1) == Test::Bind && test_at(i + 2) == Test::EndList) {
+    if (step.test == Test::EnterHead && test_at(i + 1) == Test::Bind && test_at(i + 2) == Test::Bind &&
+        test_at(i + 3) == Test::EndList) {
+      fused.push_back({Test::BinaryBind, pattern_[i + 1].slot, step.constant});
+      fused.push_back({Test::SecondSlot, pattern_[i + 2].slot, kNil});
+      i += 3;
+    } else if (step.test == Test::EnterHead && test_at(i + 1) == Test::Bind && test_at(i + 2) == Test::EndList) {
       fused.push_back({Test::UnaryBind, pattern_[i + 1].slot, step.constant});
       i += 2;
     } else if (i > 0 && step.test == Test::Bind && test_at(i + 1) == Test::EndList) {

@@ -59,6 +59,8 @@ class CompiledRule {
     BindLast,       // Bind, EndRoot
     IdenticalLast,  // Identical, EndRoot
     UnaryBindLast,  // UnaryBind, EndRoot
+    BinaryBind,     // EnterHead, Bind, BindEnd: an application of the constant to two elements
+    SecondSlot,     // no test: the second slot of the BinaryBind before it
   };
   struct PatternStep {
     Test test;
@@ -203,6 +205,22 @@ inline bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_kn
         break;
       case Test::UnaryBind:
         if (!match_unary(step, slots, rest)) return false;
+        break;
+      case Test::BinaryBind: {
+        element = detail::take_element(rest);
+        if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
+        const Term* inner = &cdr_of(*element);
+        const Term* first = detail::take_element(inner);
+        if (first == nullptr) return false;
+        slots[step->slot] = first;
+        ++step;
+        const Term* second = detail::take_element(inner);
+        if (second == nullptr) return false;
+        slots[step->slot] = second;
+        if (!inner->is_nil()) return false;
+        break;
+      }
+      case Test::SecondSlot:
         break;
       case Test::BindEnd:
         element = detail::take_element(rest);

@@ -154,6 +154,9 @@ TEST(EngineDifferential, FusedMatchingStepsFailAsTheirParts) {
       {"(f X a) (u X)  (F A B) other", "(f b c)"},               {"(f X (g Y)) (v X Y)  (F A B) other", "(f a (g b) . c)"},
       {"(f X (g Y)) (v X Y)  (F A B C) other", "(f a (g b) c)"}, {"(f) one  (F . A) other", "(f . a)"},
       {"(f) one  (F A) other", "(f a)"},                         {"(f) one  (F A) other", "(f)"},
+      {"(f (g X Y) Z) (w X Y Z)  (F A B) other", "(f (g a) b)"}, {"(f (g X Y) Z) (w X Y Z)  (F A B) other", "(f (g a b c) d)"},
+      {"(f (g X Y) Z) (w X Y Z)  (F A B) other", "(f (g a . b) c)"},
+      {"(f (g X Y) Z) (w X Y Z)  (F A B) other", "(f (g a b . c) d)"},
   };
   for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
 }
