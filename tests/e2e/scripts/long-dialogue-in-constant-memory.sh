@@ -4,6 +4,7 @@
 # the same memory as one of a thousand turns: nothing of a turn outlives it.
 set -u
 fosk=$1
+source "$(dirname "$0")/clean_run.bash"
 peak_rss="python3 $(dirname "$0")/../peak_rss.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,10 +17,7 @@ run() {
   yes "$datum" | head -n "$1" > "$work/input"
   { yes "fosk> $answer" | head -n "$1"; printf 'fosk> '; } > "$work/expected"
   peak_kb=$($peak_rss "$work/input" "$work/out" "$fosk" "$work/rules" 2> "$work/err")
-  local status=$?
-  [ "$status" -eq 0 ] || { echo "$1 turns: status $status, expected 0"; fail=1; }
-  [ ! -s "$work/err" ] || { echo "$1 turns: stderr: $(head -c 300 "$work/err")"; fail=1; }
-  cmp -s "$work/out" "$work/expected" || { echo "$1 turns: stdout: $(head -c 300 "$work/out")"; fail=1; }
+  check_clean_run "$1 turns: " $?
 }
 run 1000
 if [ -n "${FOSK_SANITIZED:-}" ]; then

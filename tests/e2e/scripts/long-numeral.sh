@@ -4,6 +4,7 @@
 # and an inexact one beyond the double range (infinity).
 set -u
 fosk=$1
+source "$(dirname "$0")/clean_run.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 digits() { head -c 1000000 /dev/zero | tr '\0' "$1"; }
@@ -16,7 +17,5 @@ printf 'fosk> %s\nfosk> -%s\nfosk> %s/2\nfosk> %s\nfosk> 1.797693134862316e308\n
 "$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err"
 status=$?
 fail=0
-[ "$status" -eq 0 ] || { echo "status $status, expected 0"; fail=1; }
-[ ! -s "$work/err" ] || { echo "stderr: $(head -c 300 "$work/err")"; fail=1; }
-cmp -s "$work/out" "$work/expected" || { echo "stdout differs: $(cut -c 1-80 "$work/out")"; fail=1; }
+check_clean_run "" "$status"
 exit $fail

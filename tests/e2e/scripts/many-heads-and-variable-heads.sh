@@ -4,6 +4,7 @@
 # so the file loads in little memory and the rules still apply in file order.
 set -u
 fosk=$1
+source "$(dirname "$0")/clean_run.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 { seq 0 39999 | sed 's/.*/(h& X) (r& X)/'; seq 0 39999 | sed 's/.*/(X k&) (q X)/'; } > "$work/rules"
@@ -15,6 +16,5 @@ limit=1000000
 ( ulimit -v "$limit"; exec "$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err" )
 status=$?
 fail=0
-[ "$status" -eq 0 ] || { echo "status $status, expected 0: $(head -c 300 "$work/err")"; fail=1; }
-cmp -s "$work/out" "$work/expected" || { echo "stdout differs: $(head -c 200 "$work/out")"; fail=1; }
+check_clean_run "" "$status"
 exit $fail

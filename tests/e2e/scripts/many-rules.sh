@@ -4,6 +4,7 @@
 # order.
 set -u
 fosk=$1
+source "$(dirname "$0")/clean_run.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 turns=200
@@ -13,7 +14,5 @@ yes '(f a)' | head -n "$turns" > "$work/input"
 "$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err"
 status=$?
 fail=0
-[ "$status" -eq 0 ] || { echo "status $status, expected 0"; fail=1; }
-[ ! -s "$work/err" ] || { echo "stderr: $(head -c 300 "$work/err")"; fail=1; }
-cmp -s "$work/out" "$work/expected" || { echo "stdout differs: $(head -c 100 "$work/out")"; fail=1; }
+check_clean_run "" "$status"
 exit $fail

@@ -4,6 +4,7 @@
 # same memory as ten thousand.
 set -u
 fosk=$1
+source "$(dirname "$0")/clean_run.bash"
 peak_rss="python3 $(dirname "$0")/../peak_rss.py"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,10 +27,7 @@ fail=0
 # $peak_kb.
 run() {
   peak_kb=$($peak_rss "$work/$1" "$work/out" "$fosk" "$work/rules" 2> "$work/err")
-  local status=$?
-  [ "$status" -eq 0 ] || { echo "$1: status $status, expected 0"; fail=1; }
-  [ ! -s "$work/err" ] || { echo "$1: stderr: $(head -c 300 "$work/err")"; fail=1; }
-  cmp -s "$work/out" "$work/expected" || { echo "$1: stdout: $(head -c 300 "$work/out")"; fail=1; }
+  check_clean_run "$1: " $?
 }
 run short
 if [ -n "${FOSK_SANITIZED:-}" ]; then
