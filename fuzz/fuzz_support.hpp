@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,13 @@ inline bool may_build_a_huge_exact_value(std::string_view bytes) {
     if (digits > 5) return true;
   }
   return false;
+}
+
+// The fuzzer's input as text, or nothing where it is not to be run.
+inline std::optional<std::string_view> input_to_run(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (may_build_a_huge_exact_value(bytes)) return std::nullopt;
+  return bytes;
 }
 
 // The text for a message: printable ASCII as it is, every other code as \x

@@ -98,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&value, data, sizeof value);
     check_flonum_text(value);
   }
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (may_build_a_huge_exact_value(bytes)) return 0;
-  const Text text(bytes.begin(), bytes.end());
+  const std::optional<std::string_view> input = input_to_run(data, size);
+  if (!input) return 0;
+  const Text text(input->begin(), input->end());
   Term number;
   try {
     number = string_to_number(text, 10);
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (number.is_false()) return 0;
   expect(is_number(number), "string->number answered something that is no number");
-  check_number(number, bytes.find('@') != std::string_view::npos);
+  check_number(number, input->find('@') != std::string_view::npos);
   if (is_exact(number)) check_exact_text(number);
   return 0;
 }

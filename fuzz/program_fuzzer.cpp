@@ -197,8 +197,9 @@ void check_report(const Error& raised) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fosk;
   using namespace fosk::fuzz;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (may_build_a_huge_exact_value(bytes)) return 0;
+  const std::optional<std::string_view> text = input_to_run(data, size);
+  if (!text) return 0;
+  const std::string_view bytes = *text;
   const std::size_t end_of_rules = bytes.find('\x1a');
   const std::string_view rule_text = bytes.substr(0, end_of_rules);
   const std::string_view input_text = end_of_rules == std::string_view::npos ? "" : bytes.substr(end_of_rules + 1);

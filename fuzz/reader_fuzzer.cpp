@@ -175,8 +175,9 @@ void check_written_form_reads_back(const Term& datum) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fosk;
   using namespace fosk::fuzz;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (may_build_a_huge_exact_value(bytes)) return 0;
+  const std::optional<std::string_view> text = input_to_run(data, size);
+  if (!text) return 0;
+  const std::string_view bytes = *text;
   Source source(bytes);
   for (;;) {
     Term datum;
