@@ -21,19 +21,16 @@ std::uint32_t slot_of(const std::vector<std::uintptr_t>& variables, const Term& 
 CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
   std::vector<std::uintptr_t> variables;
   compile_left(left, variables);
+  // Counted before the steps are fused, which only ever keep fewer lists.
+  std::size_t lists = 0;
+  for (const PatternStep& step : pattern_) {
+    if (step.test == Test::Enter) list_depth_ = std::max(list_depth_, ++lists);
+    if (step.test == Test::EndList || step.test == Test::EndDotted) --lists;
+  }
   fuse_heads();
   fuse_sequences();
   variable_count_ = variables.size();
   compile_right(right, variables);
-  std::size_t lists = 0;
-  for (const PatternStep& step : pattern_) {
-    if (step.test == Test::Enter || step.test == Test::EnterHead) list_depth_ = std::max(list_depth_, ++lists);
-    if (step.test == Test::EndList || step.test == Test::EndDotted || step.test == Test::EndRoot ||
-        step.test == Test::BindEnd || step.test == Test::BindLast || step.test == Test::IdenticalLast ||
-        step.test == Test::UnaryBindLast) {
-      --lists;
-    }
-  }
 }
 
 void CompiledRule::Scratch::make_room_for(const CompiledRule& rule) {
