@@ -63,14 +63,18 @@ void delete_as(Object* object) noexcept {
   delete reinterpret_cast<T*>(object);
 }
 
-// A term that loses its last reference is released without freeing it; the
-// caller must take care of the dead object that `take_if_dead` hands back.
-Object* take_if_dead(Term& slot) noexcept {
-  std::uintptr_t word = slot.leak();
+// Lets go of the reference that a word holds, without freeing; answers the
+// object when that was its last reference. A dead pair's cell is given back
+// without its words being read again, so they are left as they are.
+Object* release_word(std::uintptr_t word) noexcept {
   if (!is_object_word(word)) return nullptr;
   Object* object = object_of_word(word);
   return --object->refs == 0 ? object : nullptr;
 }
+
+// A term that loses its last reference is released without freeing it; the
+// caller must take care of the dead object that `take_if_dead` hands back.
+Object* take_if_dead(Term& slot) noexcept { return release_word(slot.leak()); }
 
 // Numbers nest at most three deep (a complex of fractions of bignums), so they
 // are freed directly.
@@ -146,15 +150,6 @@ std::size_t live_objects() noexcept { return live_count + detail::pair_cells - d
 // reads and writes without counting.
 std::uintptr_t& raw_word(Term& slot) noexcept { return reinterpret_cast<std::uintptr_t&>(slot); }
 
-// Lets go of the reference a word of a dead pair holds; answers the object
-// when that was its last. The word itself is left as it was: the pair's cell
-// is given back without reading it again.
-Object* dies_with_pair(std::uintptr_t word) noexcept {
-  if (!is_object_word(word)) return nullptr;
-  Object* object = object_of_word(word);
-  return --object->refs == 0 ? object : nullptr;
-}
-
 // A dead pair lets go of both its parts at once and is freed, going on with
 // the part that died too. When both died, the pair waits in a chain threaded
 // through the waiting pairs themselves: it keeps its dead first part and links
@@ -167,8 +162,8 @@ void destroy_object(Object* object) noexcept {
     while (current != nullptr) {
       if (current->kind == Kind::Pair) {
         auto* pair = reinterpret_cast<Pair*>(current);
-        Object* first = dies_with_pair(raw_word(pair->car));
-        Object* rest = dies_with_pair(raw_word(pair->cdr));
+        Object* first = release_word(raw_word(pair->car));
+        Object* rest = release_word(raw_word(pair->cdr));
         if (first != nullptr && rest != nullptr) {
           raw_word(pair->car) = reinterpret_cast<std::uintptr_t>(first);
           raw_word(pair->cdr) = reinterpret_cast<std::uintptr_t>(chain);
@@ -238,13 +233,9 @@ Term make_ratnum(Term numerator, Term denominator) {
   return make_object<Ratnum>(Kind::Ratnum, std::move(numerator), std::move(denominator));
 }
 Term make_flonum(double value) { return make_object<Flonum>(Kind::Flonum, value); }
-Term make_cpxnum(Term real, Term imag) {
-  return make_object<Cpxnum>(Kind::Cpxnum, std::move(real), std::move(imag));
-}
+Term make_cpxnum(Term real, Term imag) { return make_object<Cpxnum>(Kind::Cpxnum, std::move(real), std::move(imag)); }
 Term make_string(Text chars) { return make_object<String>(Kind::String, std::move(chars)); }
-Term make_vector(std::vector<Term> elements) {
-  return make_object<Vector>(Kind::Vector, std::move(elements), nullptr);
-}
+Term make_vector(std::vector<Term> elements) { return make_object<Vector>(Kind::Vector, std::move(elements), nullptr); }
 Term make_int_vector(Kind kind, std::vector<std::uint32_t> elements) {
   return make_object<IntVector>(kind, std::move(elements));
 }
