@@ -106,7 +106,7 @@ class Term {
   // before this one lets go of what it held.
   Term& operator=(const Term& other) noexcept {
     std::uintptr_t word = other.word_;
-    retain_word(word);
+    add_references(word, 1);
     release();
     word_ = word;
     return *this;
@@ -190,10 +190,7 @@ class Term {
   static constexpr std::uintptr_t constant_word(Constant c) noexcept {
     return (static_cast<std::uintptr_t>(c) << kTagBits) | kConstantTag;
   }
-  void retain() const noexcept { retain_word(word_); }
-  static void retain_word(std::uintptr_t word) noexcept {
-    if (is_object_word(word)) ++object_of_word(word)->refs;
-  }
+  void retain() const noexcept { add_references(word_, 1); }
   void release() noexcept {
     if (is_object() && --object()->refs == 0) destroy_object(object());
   }
