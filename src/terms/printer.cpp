@@ -55,6 +55,19 @@ bool needs_bars(const Text& name) {
   return false;
 }
 
+// Whether a symbol is written in bars follows from its name alone, which
+// never changes: each answer is kept, by symbol, for the rest of the run (a
+// large term names the same few symbols again and again). A name whose test
+// fails is asked again, and fails again, at each write.
+bool symbol_needs_bars(const Term& symbol, const Text& name) {
+  enum : std::uint8_t { kUnknown, kBare, kBarred };
+  static std::vector<std::uint8_t> known;
+  std::uint32_t index = symbol.table_index();
+  if (index >= known.size()) known.resize(index + 1, kUnknown);
+  if (known[index] == kUnknown) known[index] = needs_bars(name) ? kBarred : kBare;
+  return known[index] == kBarred;
+}
+
 // The name after #! of a special object.
 std::string_view sharp_bang_name(Constant constant) {
   for (const SharpBangName& entry : sharp_bang_table) {
@@ -225,9 +238,8 @@ class Printer {
   }
 
   void put_symbol(const Term& symbol) {
-    const SymbolForm& form = symbol_form(symbol);
-    const Text& name = *form.name;
-    if (!form.barred) {
+    const Text& name = symbol_name(symbol);
+    if (mode_ == Mode::Plain || !symbol_needs_bars(symbol, name)) {
       sink_.put_text(name);
       return;
     }
@@ -325,29 +337,10 @@ class Printer {
     }
   }
 
-  // A symbol's name, and whether it is written in bars, are looked up once
-  // per symbol and write: a large term names the same few symbols again and
-  // again.
-  struct SymbolForm {
-    const Text* name = nullptr;
-    bool barred = false;
-  };
-  const SymbolForm& symbol_form(const Term& symbol) {
-    std::uint32_t index = symbol.table_index();
-    if (index >= symbol_forms_.size()) symbol_forms_.resize(index + 1);
-    SymbolForm& form = symbol_forms_[index];
-    if (form.name == nullptr) {
-      form.name = &symbol_name(symbol);
-      form.barred = mode_ == Mode::Readable && needs_bars(*form.name);
-    }
-    return form;
-  }
-
   Sink& sink_;
   Mode mode_;
   Abbreviations abbreviations_;
   std::vector<Pending> pending_;
-  std::vector<SymbolForm> symbol_forms_;
 };
 
 }  // namespace
