@@ -7,34 +7,32 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : > "$work/rules"
 python3 - "$fosk" "$work/rules" > "$work/screen" <<'PYTHON'
-import os, pty, sys, termios
+import os, pty, select, subprocess, sys, termios, time
 
 fosk, rules = sys.argv[1], sys.argv[2]
-pid, terminal = pty.fork()
-if pid == 0:
-    attributes = termios.tcgetattr(0)
-    attributes[3] &= ~termios.ECHO
-    termios.tcsetattr(0, termios.TCSANOW, attributes)
-    os.execv(fosk, [fosk, rules])
+terminal, slave = pty.openpty()
+attributes = termios.tcgetattr(slave)
+attributes[3] &= ~termios.ECHO
+termios.tcsetattr(slave, termios.TCSANOW, attributes)
+# The slave stays open here too: a master whose slave has closed may answer
+# EIO before it has handed over the last bytes the program wrote.
+child = subprocess.Popen([fosk, rules], stdin=slave, stdout=slave,
+                         stderr=slave, start_new_session=True)
 
-def read_until(screen, done):
+def read_until(screen, done, seconds):
+    deadline = time.monotonic() + seconds
     while not done(screen):
-        try:
-            chunk = os.read(terminal, 4096)
-        except OSError:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([terminal], [], [], left)[0]:
             break
-        if not chunk:
-            break
-        screen += chunk
+        screen += os.read(terminal, 4096)
     return screen
 
-
-# The prompt shows that echo is off before anything is typed.
-screen = read_until(b"", lambda text: text.endswith(b"fosk> "))
+screen = read_until(b"", lambda text: text.endswith(b"fosk> "), 20)
 os.write(terminal, b"(a |1/0|)\n")
-screen = read_until(screen, lambda text: False)
-_, status = os.waitpid(pid, 0)
-sys.stdout.write(repr(screen) + " " + str(os.waitstatus_to_exitcode(status)) + "\n")
+status = child.wait(timeout=20)
+screen = read_until(screen, lambda text: False, 1)
+sys.stdout.write(repr(screen) + " " + str(status) + "\n")
 PYTHON
 expected="b'fosk> (a *** ERROR -- Division by zero\\r\\n(/ 1 0)\\r\\n' 1"
 [ "$(cat "$work/screen")" = "$expected" ] || { echo "screen: $(cat "$work/screen")"; exit 1; }
