@@ -3,12 +3,18 @@
 # to open a rule file that is a FIFO with no writer yet.
 set -u
 fosk=$1
+source "$(dirname "$0")/interrupts.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
 # Interrupts the run of that name after a while and checks how it ended.
 interrupt() {
   local name=$1 pid=$2 expected_out=$3 status
+  wait_for_interrupt_handler "$pid" || fail=1
+  for ((tries = 0; tries < 400; tries++)); do
+    [ "$(cat "$work/out")" = "$(printf "$expected_out")" ] && break
+    sleep 0.025
+  done
   sleep 0.3
   kill -INT "$pid"
   wait "$pid"

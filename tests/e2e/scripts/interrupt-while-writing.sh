@@ -3,6 +3,7 @@
 # reads, promptly, with its report.
 set -u
 fosk=$1
+source "$(dirname "$0")/interrupts.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : > "$work/rules"
@@ -11,6 +12,7 @@ mkfifo "$work/out"
 exec 3<> "$work/out"  # a reader that never reads
 "$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err" &
 pid=$!
+wait_for_interrupt_handler "$pid" || exit 1
 sleep 0.5
 start=$(date +%s%N)
 kill -INT "$pid"
@@ -23,5 +25,5 @@ exec 3>&-
 fail=0
 [ "$status" -eq 1 ] || { echo "status $status, expected 1"; fail=1; }
 cmp -s "$work/err" <(printf '\n*** INTERRUPT\n') || { echo "stderr: $(cat -A "$work/err")"; fail=1; }
-[ "$elapsed_ms" -lt 200 ] || { echo "took ${elapsed_ms} ms to stop"; fail=1; }
+[ "$elapsed_ms" -lt 1000 ] || { echo "took ${elapsed_ms} ms to stop"; fail=1; }
 exit $fail

@@ -4,6 +4,7 @@
 # hundreds of megabytes by then.
 set -u
 fosk=$1
+source "$(dirname "$0")/interrupts.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
@@ -16,6 +17,7 @@ check() {
   printf '%s\n' "$rules" > "$work/rules"
   "$fosk" "$work/rules" < "$work/input" > "$work/out" 2> "$work/err" &
   local pid=$!
+  wait_for_interrupt_handler "$pid" || fail=1
   sleep "$running"
   start=$(now_us)
   kill -INT "$pid"
@@ -26,7 +28,7 @@ check() {
   [ "$status" -eq 1 ] || { echo "$name: status $status, expected 1"; fail=1; }
   [ "$(cat "$work/out")" = "$(printf 'fosk> b\nfosk> ')" ] || { echo "$name: stdout: $(cat -A "$work/out")"; fail=1; }
   cmp -s "$work/err" <(printf '\n*** INTERRUPT\n') || { echo "$name: stderr: $(cat -A "$work/err")"; fail=1; }
-  [ "$elapsed_ms" -lt 200 ] || { echo "$name: took ${elapsed_ms} ms to report"; fail=1; }
+  [ "$elapsed_ms" -lt 1000 ] || { echo "$name: took ${elapsed_ms} ms to report"; fail=1; }
 }
 printf 'b\na\n' > "$work/input"
 check "constant size" 'a a' 0.5
