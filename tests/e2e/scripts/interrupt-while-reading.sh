@@ -7,20 +7,18 @@ source "$(dirname "$0")/interrupts.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail=0
+shows() { [ "$(cat "$work/out")" = "$(printf "$1")" ]; }
 # Interrupts the run of that name after a while and checks how it ended.
 interrupt() {
   local name=$1 pid=$2 expected_out=$3 status
   wait_for_interrupt_handler "$pid" || fail=1
-  for ((tries = 0; tries < 400; tries++)); do
-    [ "$(cat "$work/out")" = "$(printf "$expected_out")" ] && break
-    sleep 0.025
-  done
+  wait_until shows "$expected_out"
   sleep 0.3
   kill -INT "$pid"
   wait "$pid"
   status=$?
   [ "$status" -eq 1 ] || { echo "$name: status $status, expected 1"; fail=1; }
-  [ "$(cat "$work/out")" = "$(printf "$expected_out")" ] || { echo "$name: stdout: $(cat -A "$work/out")"; fail=1; }
+  shows "$expected_out" || { echo "$name: stdout: $(cat -A "$work/out")"; fail=1; }
   cmp -s "$work/err" <(printf '\n*** INTERRUPT\n') || { echo "$name: stderr: $(cat -A "$work/err")"; fail=1; }
 }
 
