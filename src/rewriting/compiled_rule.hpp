@@ -128,13 +128,18 @@ inline const Term* take_element(const Term*& rest) {
   return element;
 }
 
+// Whether the element is there and an application headed by the constant.
+inline bool is_application_of(const Term* element, const Term& constant) {
+  return element != nullptr && element->is_pair() && identical(car_of(*element), constant);
+}
+
 }  // namespace detail
 
 // The next element must be an application of the step's constant to one
 // element, which it binds.
 inline bool CompiledRule::match_unary(const PatternStep* step, const Term** slots, const Term*& rest) {
   const Term* element = detail::take_element(rest);
-  if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
+  if (!detail::is_application_of(element, step->constant)) return false;
   const Term* inner = &cdr_of(*element);
   const Term* argument = detail::take_element(inner);
   if (argument == nullptr) return false;
@@ -195,7 +200,7 @@ inline bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_kn
         break;
       case Test::EnterHead:
         element = detail::take_element(rest);
-        if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
+        if (!detail::is_application_of(element, step->constant)) return false;
         lists[top++] = rest;
         rest = &cdr_of(*element);
         break;
@@ -208,7 +213,7 @@ inline bool CompiledRule::match(const Term& term, Scratch& scratch, bool head_kn
         break;
       case Test::BinaryBind: {
         element = detail::take_element(rest);
-        if (element == nullptr || !element->is_pair() || !identical(car_of(*element), step->constant)) return false;
+        if (!detail::is_application_of(element, step->constant)) return false;
         const Term* inner = &cdr_of(*element);
         const Term* first = detail::take_element(inner);
         if (first == nullptr) return false;

@@ -156,13 +156,13 @@ Term* Reducer::after_rewrite(bool replaced_false) {
     replaced_false = false;
     bool rewritten = false;
     for (std::size_t k : rechecks_) {
-      if (rewritten) break;
       Term expanded;
       if (expand(*node_slot(k), *frames_[k].candidates, expanded)) {
         ++counts_.steps;
         frames_.shrink_to(k);
         replace_current(std::move(expanded));
         rewritten = true;
+        break;
       }
     }
     if (!rewritten) break;
