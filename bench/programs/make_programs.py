@@ -103,6 +103,17 @@ def nonlinearroot(length=1500):
     return rules, term, normal
 
 
+def falsedeep(depth=100000):
+    """The false value rewritten all along a deep term: a rule that gives
+    #f through a variable bound there could make an ancestor a redex."""
+    rules = """; The false value rewritten under 100,000 levels
+#f           t
+(id X)       X
+"""
+    term = '(c #f ' * depth + 'nil' + ')' * depth
+    return rules, term, '(c t ' * depth + 'nil' + ')' * depth
+
+
 PROGRAMS = {
     'wide': wide,
     'manyrules': manyrules,
@@ -110,6 +121,7 @@ PROGRAMS = {
     'varhead': varhead,
     'deepbottom': deepbottom,
     'nonlinearroot': nonlinearroot,
+    'falsedeep': falsedeep,
 }
 
 

@@ -18,7 +18,7 @@ std::uint32_t slot_of(const std::vector<std::uintptr_t>& variables, const Term& 
 
 }  // namespace
 
-CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left) {
+CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left), right_(&right) {
   std::vector<std::uintptr_t> variables;
   compile_left(left, variables);
   // Counted before the steps are fused, which only ever keep fewer lists.

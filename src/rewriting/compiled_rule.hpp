@@ -38,6 +38,7 @@ class CompiledRule {
   Term instantiate(Scratch& scratch) const;
 
   const Term& left() const noexcept { return *left_; }
+  const Term& right() const noexcept { return *right_; }
 
  private:
   // Every test after the first is one of an element of the list being
@@ -101,6 +102,7 @@ class CompiledRule {
   static constexpr std::size_t kHeadSteps = 2;
 
   const Term* left_;
+  const Term* right_;
   std::vector<PatternStep> pattern_;
   std::vector<ConsStep> conses_;
   std::vector<Share> shares_;

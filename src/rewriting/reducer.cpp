@@ -124,13 +124,16 @@ class Reducer::PathPositions {
 // The open frames whose nodes may have become redexes through the change of
 // the element under search, topmost first: those whose candidates look at
 // the changed place or repeat a variable, the innermost when its head
-// changed, and every one when the place held the false value.
+// changed, and when the place held the false value, those with a candidate
+// that gave #f through it.
 void Reducer::find_rechecks(bool replaced_false) {
   rechecks_.clear();
   std::size_t depth = frames_.size();
   if (replaced_false) {
-    for (std::size_t k = 0; k < depth; ++k) rechecks_.push_back(k);
-    return;
+    std::size_t reach = index_.false_reach();
+    for (std::size_t k = depth > reach ? depth - reach : 0; k < depth; ++k) {
+      if (frames_[k].candidates->gives_false_through(PathPositions(frames_, k))) rechecks_.push_back(k);
+    }
   }
   for (std::int32_t k = frames_.back().repeat_above; k >= 0; k = k > 0 ? frames_[k - 1].repeat_above : -1) {
     rechecks_.push_back(static_cast<std::size_t>(k));
@@ -142,7 +145,10 @@ void Reducer::find_rechecks(bool replaced_false) {
     bool head_changed = k == depth - 1 && frames_[k].position == 0;
     if (head_changed || candidates.examines(PathPositions(frames_, k))) rechecks_.push_back(k);
   }
-  if (rechecks_.size() > 1) std::sort(rechecks_.begin(), rechecks_.end());
+  if (rechecks_.size() > 1) {
+    std::sort(rechecks_.begin(), rechecks_.end());
+    rechecks_.erase(std::unique(rechecks_.begin(), rechecks_.end()), rechecks_.end());
+  }
 }
 
 // After the term under search was rewritten: the ancestors that may have

@@ -63,10 +63,35 @@ Shape shape_of(const Term& left) {
   return shape;
 }
 
+// Where the left side binds the variable that is the whole right side: the
+// only places whose false value can make the instance #f, which rewrites
+// nothing. Other right sides give #f whatever the term holds, or never.
+std::vector<std::vector<std::uint32_t>> places_giving_false(const Term& left, const Term& right) {
+  std::vector<std::vector<std::uint32_t>> places;
+  if (!names_variable(right)) return places;
+  std::vector<std::pair<const Term*, std::vector<std::uint32_t>>> pending{{&left, {}}};
+  while (!pending.empty()) {
+    auto [term, positions] = std::move(pending.back());
+    pending.pop_back();
+    if (identical(*term, right)) {
+      places.push_back(positions);
+      continue;
+    }
+    std::uint32_t position = 0;
+    for (const Term* rest = term; rest->is_pair(); rest = &cdr_of(*rest), ++position) {
+      std::vector<std::uint32_t> below = positions;
+      below.push_back(position);
+      pending.emplace_back(&car_of(*rest), std::move(below));
+    }
+  }
+  return places;
+}
+
 void add(Candidates& candidates, const CompiledRule* rule, std::size_t order, const Shape& shape,
          bool head_known = false) {
   candidates.rules.push_back(Candidate{rule, static_cast<std::uint32_t>(order), head_known});
   candidates.places.add(rule->left());
+  for (const auto& place : places_giving_false(rule->left(), rule->right())) candidates.false_places.add_place(place);
   candidates.repeats_variable = candidates.repeats_variable || shape.repeats_variable;
 }
 
@@ -79,6 +104,12 @@ std::uint32_t ExaminedPlaces::add_child(std::uint32_t node, std::uint32_t positi
   nodes_.emplace_back();
   nodes_[node].children.emplace_back(position, added);
   return added;
+}
+
+void ExaminedPlaces::add_place(const std::vector<std::uint32_t>& positions) {
+  if (nodes_.empty()) nodes_.emplace_back();
+  std::uint32_t node = 0;
+  for (std::uint32_t position : positions) node = add_child(node, position);
 }
 
 void ExaminedPlaces::add(const Term& left) {
@@ -111,6 +142,7 @@ RuleIndex::RuleIndex(const Term& rules) {
     scopes.push_back(scope);
     shapes.push_back(shape_of(left));
     max_reach_ = std::max(max_reach_, shapes.back().reach);
+    for (const auto& place : places_giving_false(left, rule.right())) false_reach_ = std::max(false_reach_, place.size());
     if (scope == Scope::Head) by_head_.try_emplace(car_of(left).word());
     if (scope == Scope::Atom) by_atom_.try_emplace(left.word());
   }

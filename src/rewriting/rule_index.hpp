@@ -17,6 +17,8 @@ namespace fosk {
 class ExaminedPlaces {
  public:
   void add(const Term& left);
+  // One place, by its element positions from the root down.
+  void add_place(const std::vector<std::uint32_t>& positions);
   // Whether the place reached by these element positions, one per level from
   // the root down, is looked at.
   template <typename Positions>
@@ -54,7 +56,9 @@ struct Candidate {
 
 // The rules that may match a term or fail on it, with what the engine needs
 // to know about their left sides: the places of a term they look at, and
-// whether one of them repeats a variable (and so compares whole sub-terms).
+// whether one of them repeats a variable (and so compares whole sub-terms),
+// and the places whose false value gives the instance #f (a right side that
+// is a variable bound there).
 // The rules that apply to every term of the kind (a variable left side or a
 // variable head) are kept once, in `shared`, and taken in file order
 // together with the list's own; copying them into every list would make the
@@ -62,6 +66,7 @@ struct Candidate {
 struct Candidates {
   std::vector<Candidate> rules;
   ExaminedPlaces places;
+  ExaminedPlaces false_places;
   bool repeats_variable = false;
   const Candidates* shared = nullptr;
   // Of the rules together with the shared ones, asked at every step.
@@ -82,6 +87,10 @@ struct Candidates {
   template <typename Positions>
   bool examines(const Positions& positions) const {
     return places.examines(positions) || (shared != nullptr && shared->places.examines(positions));
+  }
+  template <typename Positions>
+  bool gives_false_through(const Positions& positions) const {
+    return false_places.examines(positions) || (shared != nullptr && shared->false_places.examines(positions));
   }
   // Calls `visit` on each rule in file order until it answers true; answers
   // whether one did.
@@ -129,6 +138,8 @@ class RuleIndex {
   }
   // The deepest level below the root that any left side looks at.
   int max_reach() const noexcept { return max_reach_; }
+  // The deepest of the places whose false value gives an instance #f.
+  std::size_t false_reach() const noexcept { return false_reach_; }
   // Room for matching and instantiating any of the rules.
   CompiledRule::Scratch scratch() const;
 
@@ -157,6 +168,7 @@ class RuleIndex {
   Candidates pair_head_;
   Candidates any_atom_;
   int max_reach_ = -1;
+  std::size_t false_reach_ = 0;
 };
 
 }  // namespace fosk

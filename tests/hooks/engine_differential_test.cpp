@@ -127,6 +127,8 @@ TEST(EngineDifferential, AncestorsThatBecomeRedexesFromAfar) {
       {"(F X) X  #f found", "(g #f)"},
       {"(F X) X  #f found", "(g (h #f))"},
       {"(F (G X)) X  #f found", "(g (h #f))"},
+      {"(f X Y) Y  #f t", "(f #f #f)"},
+      {"(id X) X  #f t", "(c #f (id (c #f (id #f))))"},
       {"(a X) #f  (F X) (done F X)  a b", "(a 1)"},
       {"(f X X) same  b a", "(f a b)"},
       {"(f (g X) Y) (r X Y)  (k) (g z)", "(f (k) 1)"},
