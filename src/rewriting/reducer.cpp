@@ -69,33 +69,43 @@ void Reducer::set_candidates(std::size_t index, const Candidates& candidates) {
 }
 
 void Reducer::push_frame(Term* slot, const Candidates& candidates) {
-  bool above_unique = frames_.empty() || frames_.back().unique;
-  frames_.push_back(Frame{slot, nullptr, 0, -1, above_unique && has_single_owner(*slot)});
+  bool above_unique = frames_.empty() || frames_.back().shared == nullptr;
+  Term* shared = above_unique && has_single_owner(*slot) ? nullptr : slot;
+  frames_.push_back(Frame{slot, nullptr, shared, 0, -1});
   set_candidates(frames_.size() - 1, candidates);
 }
 
 // Gives every object from the root down to the pair that holds the element
 // under search a single owner, copying the shared ones: the copy of a pair
 // shares its parts, so what lies below a copy is shared in turn and copied
-// as the walk reaches it.
+// as the walk reaches it. The frames above the topmost one with a shared
+// object, and that frame's spine before it, are left alone: walking them
+// again at every rewrite would cost the depth and width of the path.
 void Reducer::make_path_unique() {
-  std::size_t k = 0;
-  while (frames_[k].unique) ++k;
-  for (; k < frames_.size(); ++k) {
-    Frame& frame = frames_[k];
-    Term* spine = node_slot(k);
-    for (std::uint32_t position = 0;; ++position) {
-      if (!has_single_owner(*spine)) *spine = cons(car_of(*spine), cdr_of(*spine));
-      if (position == frame.position) break;
-      spine = &as<Pair>(*spine).cdr;
-    }
-    frame.cursor = spine;
-    frame.unique = true;
+  std::size_t k = frames_.size();
+  while (k > 0 && frames_[k - 1].shared != nullptr) --k;
+  make_spine_unique(frames_[k], frames_[k].shared);
+  for (++k; k < frames_.size(); ++k) make_spine_unique(frames_[k], node_slot(k));
+}
+
+// Copies the shared pairs of the frame's spine from the one in `spine` to
+// the one at the cursor. The copies are written into new pairs only, and
+// the first shared object keeps its other owner, so the old pairs the
+// frames below point into are still there and unchanged.
+void Reducer::make_spine_unique(Frame& frame, Term* spine) {
+  const Object* at_cursor = frame.cursor->object();
+  for (;;) {
+    bool last = spine->object() == at_cursor;
+    if (!has_single_owner(*spine)) *spine = cons(car_of(*spine), cdr_of(*spine));
+    if (last) break;
+    spine = &as<Pair>(*spine).cdr;
   }
+  frame.cursor = spine;
+  frame.shared = nullptr;
 }
 
 void Reducer::replace_current(Term replacement) {
-  if (!frames_.empty() && !frames_.back().unique) make_path_unique();
+  if (!frames_.empty() && frames_.back().shared != nullptr) make_path_unique();
   *current_slot() = std::move(replacement);
   if (!frames_.empty() && frames_.back().position == 0) refresh_candidates(frames_.size() - 1);
 }
@@ -195,7 +205,7 @@ Term* Reducer::next_element() {
     if (rest.is_pair()) {
       frame.cursor = &rest;
       ++frame.position;
-      frame.unique = frame.unique && has_single_owner(rest);
+      if (frame.shared == nullptr && !has_single_owner(rest)) frame.shared = &rest;
       return &as<Pair>(rest).car;
     }
     if (!rest.is_nil()) fail_car(rest);

@@ -49,16 +49,19 @@ class Reducer {
  private:
   // A node on the path being searched, an application: the slot of its
   // spine whose pair holds the element under search and that element's
-  // position, its candidate rules, the nearest frame up to this one whose
-  // candidates repeat a variable (-1 when none), and whether every object
-  // from the root down to that pair has a single owner. The node itself is
-  // held by the element slot of the frame above, or by the root.
+  // position, its candidate rules, and the nearest frame up to this one whose
+  // candidates repeat a variable (-1 when none). `shared` is null while every
+  // object from the root down to that pair has a single owner; else it is
+  // the slot of this frame's first object that may not (used only in the
+  // topmost such frame: below it every object is copied, and the slot may
+  // lie in an old one). The node itself is held by the element slot of the
+  // frame above, or by the root.
   struct Frame {
     Term* cursor;
     const Candidates* candidates;
+    Term* shared;
     std::uint32_t position;
     std::int32_t repeat_above;
-    bool unique;
   };
 
   class PathPositions;
@@ -75,6 +78,7 @@ class Reducer {
   Term* current_slot();
   void replace_current(Term replacement);
   void make_path_unique();
+  void make_spine_unique(Frame& frame, Term* spine);
   void find_rechecks(bool replaced_false);
   Term* after_rewrite(bool replaced_false);
   Term* next_element();

@@ -139,6 +139,27 @@ TEST(EngineDifferential, AncestorsThatBecomeRedexesFromAfar) {
   for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
 }
 
+// A term duplicated by a rule, then changed in one copy only, at places
+// ever further along a list, ever deeper, below several shared levels, and
+// in a list shared again after part of it was copied: a change made in
+// place where the other copy shares the objects would show in a match.
+TEST(EngineDifferential, ChangesInOneCopyOfASharedTermLeaveTheOtherAlone) {
+  const char* cases[][2] = {
+      {"(dup X) (p X (hold X))  (h) k  (p (c k k k) (hold (c (h) (h) (h)))) ok", "(dup (c (h) (h) (h)))"},
+      {"(dup X) (p X (hold X))  (h) k  (p (c k k (h)) (hold (c (h) (h) (h)))) ok", "(dup (c (h) (h) (h)))"},
+      {"(dup X) (p X (hold X))  (h) k  (p (c k (c k (c k z))) (hold (c (h) (c (h) (c (h) z))))) ok",
+       "(dup (c (h) (c (h) (c (h) z))))"},
+      {"(dup X) (p X (hold X))  (h) k  (p (c k (c k (c (h) z))) (hold (c (h) (c (h) (c (h) z))))) ok",
+       "(dup (c (h) (c (h) (c (h) z))))"},
+      {"(dup X) (p X (hold X))  (h) k  (p (g (c k (c k z)) (c k)) (hold (g (c (h) (c (h) z)) (c (h))))) ok",
+       "(dup (g (c (h) (c (h) z)) (c (h))))"},
+      {"(dup X) (p X (hold X))  (h) k  (p (c (c (c k))) (hold (c (c (c (h)))))) ok", "(dup (c (c (c (h)))))"},
+      {"(dup X) (p (q X (c k k (h))) X)  (h) k  (q X X) (s X X)  (s (c k k k) (c k k (h))) ok",
+       "(dup (c (h) (h) (h)))"},
+  };
+  for (const auto& c : cases) expect_same_outcome(c[0], c[1]);
+}
+
 // Left sides whose tests the fast engine runs as single steps (an inner
 // application of a constant to one variable, a variable that ends its list
 // or the term), met by terms that end early, go on, or end in a dotted tail
