@@ -52,6 +52,27 @@ bool Reducer::expand(const Term& term, const Candidates& candidates, Term& resul
   }
 }
 
+// The element positions from frame `first` down to the changed place.
+class Reducer::PathPositions {
+ public:
+  PathPositions(const GrowingStack<Frame>& frames, std::size_t first) : frames_(frames), first_(first) {}
+  struct Iterator {
+    const Frame* frame;
+    std::uint32_t operator*() const { return static_cast<std::uint32_t>(frame->position); }
+    Iterator& operator++() {
+      ++frame;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return frame != other.frame; }
+  };
+  Iterator begin() const { return {frames_.data() + first_}; }
+  Iterator end() const { return {frames_.data() + frames_.size()}; }
+
+ private:
+  const GrowingStack<Frame>& frames_;
+  std::size_t first_;
+};
+
 Term* Reducer::node_slot(std::size_t frame) { return frame == 0 ? &root_ : element_slot(frames_[frame - 1]); }
 
 Term* Reducer::element_slot(const Frame& frame) const { return &as<Pair>(*frame.cursor).car; }
@@ -59,20 +80,42 @@ Term* Reducer::element_slot(const Frame& frame) const { return &as<Pair>(*frame.
 // The slot of the term under search: the root when no frame is open.
 Term* Reducer::current_slot() { return frames_.empty() ? &root_ : element_slot(frames_.back()); }
 
-void Reducer::refresh_candidates(std::size_t index) { set_candidates(index, index_.candidates_for(*node_slot(index))); }
-
-void Reducer::set_candidates(std::size_t index, const Candidates& candidates) {
-  Frame& frame = frames_[index];
-  frame.candidates = &candidates;
-  std::int32_t above = index > 0 ? frames_[index - 1].repeat_above : -1;
-  frame.repeat_above = candidates.any_repeats_variable() ? static_cast<std::int32_t>(index) : above;
-}
+// Only the innermost frame changes its head, so no frame below it holds
+// covers that its old candidates made.
+void Reducer::refresh_candidates(std::size_t index) { frames_[index].candidates = &index_.candidates_for(*node_slot(index)); }
 
 void Reducer::push_frame(Term* slot, const Candidates& candidates) {
   bool above_unique = frames_.empty() || frames_.back().shared == nullptr;
   Term* shared = above_unique && has_single_owner(*slot) ? nullptr : slot;
-  frames_.push_back(Frame{slot, nullptr, shared, 0, -1});
-  set_candidates(frames_.size() - 1, candidates);
+  std::int32_t covered = frames_.empty() ? -1 : frames_.back().covered;
+  if (!frames_.empty() && index_.repeat_reach() > 0) covered = covers_of_element();
+  frames_.push_back(Frame{slot, &candidates, shared, 0, covered});
+}
+
+// The frames whose candidates repeat a variable exactly at the element
+// under search: the places of repeated variables are at most so deep.
+template <typename Visit>
+void Reducer::for_each_repeat_at_element(Visit visit) const {
+  std::size_t depth = frames_.size();
+  std::size_t reach = index_.repeat_reach();
+  for (std::size_t k = depth > reach ? depth - reach : 0; k < depth; ++k) {
+    if (frames_[k].candidates->repeats_at(PathPositions(frames_, k))) visit(k);
+  }
+}
+
+// The list of the frames whose candidates repeat a variable at or above the
+// element under search, for a frame opened there: the innermost frame's list
+// and the frames with such a place exactly there. The links after the
+// innermost frame's list were made for frames closed since, and go first.
+std::int32_t Reducer::covers_of_element() {
+  std::int32_t head = frames_.back().covered;
+  auto kept = static_cast<std::size_t>(head + 1);
+  if (covers_.size() > kept) covers_.shrink_to(kept);
+  for_each_repeat_at_element([&](std::size_t k) {
+    covers_.push_back(Cover{static_cast<std::uint32_t>(k), head});
+    head = static_cast<std::int32_t>(covers_.size() - 1);
+  });
+  return head;
 }
 
 // Gives every object from the root down to the pair that holds the element
@@ -110,32 +153,11 @@ void Reducer::replace_current(Term replacement) {
   if (!frames_.empty() && frames_.back().position == 0) refresh_candidates(frames_.size() - 1);
 }
 
-// The element positions from frame `first` down to the changed place.
-class Reducer::PathPositions {
- public:
-  PathPositions(const GrowingStack<Frame>& frames, std::size_t first) : frames_(frames), first_(first) {}
-  struct Iterator {
-    const Frame* frame;
-    std::uint32_t operator*() const { return static_cast<std::uint32_t>(frame->position); }
-    Iterator& operator++() {
-      ++frame;
-      return *this;
-    }
-    bool operator!=(const Iterator& other) const { return frame != other.frame; }
-  };
-  Iterator begin() const { return {frames_.data() + first_}; }
-  Iterator end() const { return {frames_.data() + frames_.size()}; }
-
- private:
-  const GrowingStack<Frame>& frames_;
-  std::size_t first_;
-};
-
 // The open frames whose nodes may have become redexes through the change of
 // the element under search, topmost first: those whose candidates look at
-// the changed place or repeat a variable, the innermost when its head
-// changed, and when the place held the false value, those with a candidate
-// that gave #f through it.
+// the changed place or repeat a variable at or above it, the innermost when
+// its head changed, and when the place held the false value, those with a
+// candidate that gave #f through it.
 void Reducer::find_rechecks(bool replaced_false) {
   rechecks_.clear();
   std::size_t depth = frames_.size();
@@ -145,13 +167,15 @@ void Reducer::find_rechecks(bool replaced_false) {
       if (frames_[k].candidates->gives_false_through(PathPositions(frames_, k))) rechecks_.push_back(k);
     }
   }
-  for (std::int32_t k = frames_.back().repeat_above; k >= 0; k = k > 0 ? frames_[k - 1].repeat_above : -1) {
-    rechecks_.push_back(static_cast<std::size_t>(k));
+  if (index_.repeat_reach() > 0) {
+    for (std::int32_t link = frames_.back().covered; link >= 0; link = covers_[link].next) {
+      rechecks_.push_back(covers_[link].frame);
+    }
+    for_each_repeat_at_element([&](std::size_t k) { rechecks_.push_back(k); });
   }
   std::size_t reach = static_cast<std::size_t>(std::max(index_.max_reach(), 0));
   for (std::size_t k = depth > reach ? depth - reach : 0; k < depth; ++k) {
     const Candidates& candidates = *frames_[k].candidates;
-    if (candidates.any_repeats_variable()) continue;  // among the repeating ones already
     bool head_changed = k == depth - 1 && frames_[k].position == 0;
     if (head_changed || candidates.examines(PathPositions(frames_, k))) rechecks_.push_back(k);
   }
@@ -218,6 +242,7 @@ Term* Reducer::next_element() {
 Term Reducer::reduce(Term term) {
   root_ = std::move(term);
   frames_.clear();
+  covers_.clear();
   Term* visiting = &root_;
   while (visiting != nullptr) {
     poll_interrupt();
@@ -248,6 +273,8 @@ Term Reducer::reduce(Term term) {
   // the result is written.
   constexpr std::size_t kFramesKept = 4096;
   frames_.release_if_larger_than(kFramesKept);
+  covers_.clear();
+  covers_.release_if_larger_than(kFramesKept);
   return std::move(root_);
 }
 

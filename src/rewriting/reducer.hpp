@@ -23,10 +23,13 @@ namespace fosk {
 // - After a rewrite, the positions before it in pre-order that are not its
 //   ancestors were found in normal form and are unchanged. An ancestor can
 //   only have become a redex if one of its candidate left sides looks at the
-//   changed place, or repeats a variable, or its head changed (which changes
+//   changed place, or repeats a variable that stands at or above it (and so
+//   compares a sub-term that changed), or its head changed (which changes
 //   its candidates), or the changed place held the false value (a right side
 //   that is a variable bound there gave #f before and a term now); the
-//   others keep their outcome.
+//   others keep their outcome. Whether a left side reaches the change is
+//   settled within its depth; which frames' repeated variables stand above
+//   it is kept with each frame as the path grows.
 // - A node found in normal form is marked, and never searched again: being a
 //   normal form does not depend on where a term stands.
 // - Nodes on the path that have a single owner are updated in place; a
@@ -49,8 +52,9 @@ class Reducer {
  private:
   // A node on the path being searched, an application: the slot of its
   // spine whose pair holds the element under search and that element's
-  // position, its candidate rules, and the nearest frame up to this one whose
-  // candidates repeat a variable (-1 when none). `shared` is null while every
+  // position, its candidate rules, and the head of the list of the frames
+  // above whose candidates repeat a variable at or above this node (a link in
+  // `covers_`, -1 when none). `shared` is null while every
   // object from the root down to that pair has a single owner; else it is
   // the slot of this frame's first object that may not (used only in the
   // topmost such frame: below it every object is copied, and the slot may
@@ -61,7 +65,11 @@ class Reducer {
     const Candidates* candidates;
     Term* shared;
     std::uint32_t position;
-    std::int32_t repeat_above;
+    std::int32_t covered;
+  };
+  struct Cover {
+    std::uint32_t frame;
+    std::int32_t next;  // -1 at the end of the list
   };
 
   class PathPositions;
@@ -72,7 +80,9 @@ class Reducer {
   void push_frame(Term* slot, const Candidates& candidates);
   Term* enter(Term* slot, const Candidates& candidates);
   void refresh_candidates(std::size_t frame);
-  void set_candidates(std::size_t frame, const Candidates& candidates);
+  template <typename Visit>
+  void for_each_repeat_at_element(Visit visit) const;
+  std::int32_t covers_of_element();
   Term* node_slot(std::size_t frame);
   Term* element_slot(const Frame& frame) const;
   Term* current_slot();
@@ -88,6 +98,7 @@ class Reducer {
   std::uint32_t mark_;
   Term root_;
   GrowingStack<Frame> frames_;
+  GrowingStack<Cover> covers_;
   std::vector<std::size_t> rechecks_;  // the frames to try again, topmost first
   Counts counts_;
 };

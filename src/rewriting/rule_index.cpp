@@ -31,68 +31,83 @@ Scope scope_of(const Term& left) {
   return head.is_object() ? Scope::Nothing : Scope::Head;
 }
 
-// How a left side looks at a term: the deepest level (the root being 0) at
-// which it tests more than binding a variable, and whether a variable occurs
-// twice. The empty-named symbol and dotted tails count as tests where they
-// stand, which errs on the side of looking again.
-struct Shape {
+// How deep a left side looks at a term: the deepest level (the root being 0)
+// at which it tests more than binding a variable. The empty-named symbol and
+// dotted tails count as tests where they stand, which errs on the side of
+// looking again.
+int reach_of(const Term& left) {
   int reach = -1;
-  bool repeats_variable = false;
-};
-
-Shape shape_of(const Term& left) {
-  Shape shape;
-  std::vector<std::uintptr_t> variables;
   std::vector<std::pair<const Term*, int>> pending{{&left, 0}};
   while (!pending.empty()) {
     auto [term, depth] = pending.back();
     pending.pop_back();
-    if (names_variable(*term)) {
-      if (std::find(variables.begin(), variables.end(), term->word()) != variables.end()) {
-        shape.repeats_variable = true;
-      }
-      variables.push_back(term->word());
-      continue;
-    }
-    shape.reach = std::max(shape.reach, depth);
+    if (names_variable(*term)) continue;
+    reach = std::max(reach, depth);
     if (!term->is_pair()) continue;
     const Term* rest = term;
     for (; rest->is_pair(); rest = &cdr_of(*rest)) pending.emplace_back(&car_of(*rest), depth + 1);
-    if (!rest->is_nil()) shape.reach = std::max(shape.reach, depth + 1);
+    if (!rest->is_nil()) reach = std::max(reach, depth + 1);
   }
-  return shape;
+  return reach;
 }
 
-// Where the left side binds the variable that is the whole right side: the
-// only places whose false value can make the instance #f, which rewrites
-// nothing. Other right sides give #f whatever the term holds, or never.
-std::vector<std::vector<std::uint32_t>> places_giving_false(const Term& left, const Term& right) {
-  std::vector<std::vector<std::uint32_t>> places;
-  if (!names_variable(right)) return places;
-  std::vector<std::pair<const Term*, std::vector<std::uint32_t>>> pending{{&left, {}}};
+using Place = std::vector<std::uint32_t>;  // element positions from the root down
+
+// Each variable of a left side with the element places where it stands.
+std::vector<std::pair<std::uintptr_t, std::vector<Place>>> variable_places(const Term& left) {
+  std::vector<std::pair<std::uintptr_t, std::vector<Place>>> variables;
+  std::vector<std::pair<const Term*, Place>> pending{{&left, {}}};
   while (!pending.empty()) {
-    auto [term, positions] = std::move(pending.back());
+    auto [term, place] = std::move(pending.back());
     pending.pop_back();
-    if (identical(*term, right)) {
-      places.push_back(positions);
+    if (names_variable(*term)) {
+      auto found = std::find_if(variables.begin(), variables.end(),
+                                [&](const auto& variable) { return variable.first == term->word(); });
+      if (found == variables.end()) found = variables.insert(variables.end(), {term->word(), {}});
+      found->second.push_back(std::move(place));
       continue;
     }
     std::uint32_t position = 0;
     for (const Term* rest = term; rest->is_pair(); rest = &cdr_of(*rest), ++position) {
-      std::vector<std::uint32_t> below = positions;
+      Place below = place;
       below.push_back(position);
       pending.emplace_back(&car_of(*rest), std::move(below));
     }
   }
+  return variables;
+}
+
+// What a left side's variables tell the engine: where the variables it
+// repeats stand, whose sub-terms it compares whole, and where the variable
+// that is the whole right side stands, the only places whose false value can
+// make the instance #f (which rewrites nothing); other right sides give #f
+// whatever the term holds, or never.
+struct VariablePlaces {
+  std::vector<Place> repeated;
+  std::vector<Place> giving_false;
+};
+
+VariablePlaces places_of_variables(const Term& left, const Term& right) {
+  VariablePlaces places;
+  for (auto& [word, at] : variable_places(left)) {
+    if (at.size() > 1) places.repeated.insert(places.repeated.end(), at.begin(), at.end());
+    if (names_variable(right) && right.word() == word) places.giving_false = at;
+  }
   return places;
 }
 
-void add(Candidates& candidates, const CompiledRule* rule, std::size_t order, const Shape& shape,
+std::size_t deepest(const std::vector<Place>& places) {
+  std::size_t depth = 0;
+  for (const Place& place : places) depth = std::max(depth, place.size());
+  return depth;
+}
+
+void add(Candidates& candidates, const CompiledRule* rule, std::size_t order, const VariablePlaces& places,
          bool head_known = false) {
   candidates.rules.push_back(Candidate{rule, static_cast<std::uint32_t>(order), head_known});
   candidates.places.add(rule->left());
-  for (const auto& place : places_giving_false(rule->left(), rule->right())) candidates.false_places.add_place(place);
-  candidates.repeats_variable = candidates.repeats_variable || shape.repeats_variable;
+  for (const Place& place : places.giving_false) candidates.false_places.add_place(place);
+  for (const Place& place : places.repeated) candidates.repeated_places.add_place(place);
 }
 
 }  // namespace
@@ -110,6 +125,7 @@ void ExaminedPlaces::add_place(const std::vector<std::uint32_t>& positions) {
   if (nodes_.empty()) nodes_.emplace_back();
   std::uint32_t node = 0;
   for (std::uint32_t position : positions) node = add_child(node, position);
+  nodes_[node].chosen = true;
 }
 
 void ExaminedPlaces::add(const Term& left) {
@@ -135,37 +151,38 @@ RuleIndex::RuleIndex(const Term& rules) {
   }
   // The keys first, so that every list can then be filled in file order.
   std::vector<Scope> scopes;
-  std::vector<Shape> shapes;
+  std::vector<VariablePlaces> places;
   for (const CompiledRule& rule : rules_) {
     const Term& left = rule.left();
     Scope scope = scope_of(left);
     scopes.push_back(scope);
-    shapes.push_back(shape_of(left));
-    max_reach_ = std::max(max_reach_, shapes.back().reach);
-    for (const auto& place : places_giving_false(left, rule.right())) false_reach_ = std::max(false_reach_, place.size());
+    places.push_back(places_of_variables(left, rule.right()));
+    max_reach_ = std::max(max_reach_, reach_of(left));
+    false_reach_ = std::max(false_reach_, deepest(places.back().giving_false));
+    repeat_reach_ = std::max(repeat_reach_, deepest(places.back().repeated));
     if (scope == Scope::Head) by_head_.try_emplace(car_of(left).word());
     if (scope == Scope::Atom) by_atom_.try_emplace(left.word());
   }
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     const CompiledRule* rule = &rules_[i];
     const Term& left = rule->left();
-    const Shape& shape = shapes[i];
+    const VariablePlaces& at = places[i];
     switch (scopes[i]) {
       case Scope::AnyTerm:
-        add(any_atom_, rule, i, shape);
-        add(any_head_, rule, i, shape);
+        add(any_atom_, rule, i, at);
+        add(any_head_, rule, i, at);
         break;
       case Scope::Atom:
-        add(by_atom_[left.word()], rule, i, shape);
+        add(by_atom_[left.word()], rule, i, at);
         break;
       case Scope::AnyPair:
-        add(any_head_, rule, i, shape);
+        add(any_head_, rule, i, at);
         break;
       case Scope::PairHead:
-        add(pair_head_, rule, i, shape);
+        add(pair_head_, rule, i, at);
         break;
       case Scope::Head:
-        add(by_head_[car_of(left).word()], rule, i, shape, true);
+        add(by_head_[car_of(left).word()], rule, i, at, true);
         break;
       case Scope::Nothing:
         break;

@@ -13,27 +13,40 @@ namespace fosk {
 // The places of a term that some left sides look at beyond binding a
 // variable, as a tree of element positions: a place is looked at when one of
 // the left sides has a constant, an application or the empty-named symbol
-// exactly there.
+// exactly there. The tree can hold chosen places as well, which `holds_place`
+// tells apart from the places on the way to them.
 class ExaminedPlaces {
  public:
   void add(const Term& left);
-  // One place, by its element positions from the root down.
+  // One chosen place, by its element positions from the root down.
   void add_place(const std::vector<std::uint32_t>& positions);
   // Whether the place reached by these element positions, one per level from
   // the root down, is looked at.
   template <typename Positions>
   bool examines(const Positions& positions) const {
-    if (nodes_.empty()) return false;
-    std::uint32_t node = 0;
-    for (std::uint32_t position : positions) {
-      node = child(node, position);
-      if (node == kNone) return false;
-    }
-    return true;
+    return node_at(positions) != kAbsent;
+  }
+  bool empty() const noexcept { return nodes_.empty(); }
+  // Whether that place is one of the chosen ones.
+  template <typename Positions>
+  bool holds_place(const Positions& positions) const {
+    std::uint32_t node = node_at(positions);
+    return node != kAbsent && nodes_[node].chosen;
   }
 
  private:
   static constexpr std::uint32_t kNone = 0;  // the root is nobody's child
+  static constexpr std::uint32_t kAbsent = UINT32_MAX;
+  template <typename Positions>
+  std::uint32_t node_at(const Positions& positions) const {
+    if (nodes_.empty()) return kAbsent;
+    std::uint32_t node = 0;
+    for (std::uint32_t position : positions) {
+      node = child(node, position);
+      if (node == kNone) return kAbsent;
+    }
+    return node;
+  }
   std::uint32_t child(std::uint32_t node, std::uint32_t position) const {
     for (const auto& [at, found] : nodes_[node].children) {
       if (at == position) return found;
@@ -44,6 +57,7 @@ class ExaminedPlaces {
 
   struct Node {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> children;  // position, node
+    bool chosen = false;
   };
   std::vector<Node> nodes_;
 };
@@ -55,8 +69,8 @@ struct Candidate {
 };
 
 // The rules that may match a term or fail on it, with what the engine needs
-// to know about their left sides: the places of a term they look at, and
-// whether one of them repeats a variable (and so compares whole sub-terms),
+// to know about their left sides: the places of a term they look at, the
+// places of the variables they repeat (whose sub-terms they compare whole),
 // and the places whose false value gives the instance #f (a right side that
 // is a variable bound there).
 // The rules that apply to every term of the kind (a variable left side or a
@@ -67,11 +81,11 @@ struct Candidates {
   std::vector<Candidate> rules;
   ExaminedPlaces places;
   ExaminedPlaces false_places;
-  bool repeats_variable = false;
+  ExaminedPlaces repeated_places;
   const Candidates* shared = nullptr;
   // Of the rules together with the shared ones, asked at every step.
   bool no_rules = true;
-  bool any_repeats = false;
+  bool repeats = false;
   // For the list of a constant head: no rule applies to that head itself,
   // so the search need not stop at it.
   bool inert_head = false;
@@ -80,17 +94,22 @@ struct Candidates {
   void share(const Candidates* with) {
     shared = with;
     no_rules = rules.empty() && (shared == nullptr || shared->rules.empty());
-    any_repeats = repeats_variable || (shared != nullptr && shared->repeats_variable);
+    repeats = !repeated_places.empty() || (shared != nullptr && !shared->repeated_places.empty());
   }
   bool has_no_rules() const { return no_rules; }
-  bool any_repeats_variable() const { return any_repeats; }
   template <typename Positions>
   bool examines(const Positions& positions) const {
     return places.examines(positions) || (shared != nullptr && shared->places.examines(positions));
   }
   template <typename Positions>
   bool gives_false_through(const Positions& positions) const {
-    return false_places.examines(positions) || (shared != nullptr && shared->false_places.examines(positions));
+    return false_places.holds_place(positions) || (shared != nullptr && shared->false_places.holds_place(positions));
+  }
+  template <typename Positions>
+  bool repeats_at(const Positions& positions) const {
+    if (!repeats) return false;
+    return repeated_places.holds_place(positions) ||
+           (shared != nullptr && shared->repeated_places.holds_place(positions));
   }
   // Calls `visit` on each rule in file order until it answers true; answers
   // whether one did.
@@ -138,8 +157,10 @@ class RuleIndex {
   }
   // The deepest level below the root that any left side looks at.
   int max_reach() const noexcept { return max_reach_; }
-  // The deepest of the places whose false value gives an instance #f.
+  // The deepest of the places whose false value gives an instance #f, and
+  // of the places of repeated variables.
   std::size_t false_reach() const noexcept { return false_reach_; }
+  std::size_t repeat_reach() const noexcept { return repeat_reach_; }
   // Room for matching and instantiating any of the rules.
   CompiledRule::Scratch scratch() const;
 
@@ -169,6 +190,7 @@ class RuleIndex {
   Candidates any_atom_;
   int max_reach_ = -1;
   std::size_t false_reach_ = 0;
+  std::size_t repeat_reach_ = 0;
 };
 
 }  // namespace fosk
