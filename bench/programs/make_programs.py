@@ -114,6 +114,33 @@ def falsedeep(depth=100000):
     return rules, term, '(c t ' * depth + 'nil' + ')' * depth
 
 
+def repeatdeep(depth=20000):
+    """Rules that repeat a variable all along the path, while the rewrites
+    happen under a variable that they do not repeat."""
+    rules = """; 20,000 ancestors whose rule repeats a variable, rewrites below them elsewhere
+(f X Y Y)    done
+(h X)        k
+"""
+    term = '(f ' * depth + '(c (h z) ' * depth + 'z' + ')' * depth + ' a b)' * depth
+    normal = '(f ' * depth + '(c k ' * depth + 'z' + ')' * depth + ' a b)' * depth
+    return rules, term, normal
+
+
+def sharedcopy(width=50000, depth=20000):
+    """A term that a rule duplicates, then reduced in each copy: the copy
+    under reduction must be made its own without walking the path again."""
+    rules = """; A wide and a deep term duplicated, then reduced in both copies
+(dup X)      (p X X)
+(h X)        k
+"""
+    wide = '(w %s)' % ' '.join(['(h z)'] * width)
+    deep = '(c (h z) ' * depth + 'z' + ')' * depth
+    wide_normal = '(w %s)' % ' '.join(['k'] * width)
+    deep_normal = '(c k ' * depth + 'z' + ')' * depth
+    both = '(t %s %s)' % (wide_normal, deep_normal)
+    return rules, '(dup (t %s %s))' % (wide, deep), '(p %s %s)' % (both, both)
+
+
 PROGRAMS = {
     'wide': wide,
     'manyrules': manyrules,
@@ -122,6 +149,8 @@ PROGRAMS = {
     'deepbottom': deepbottom,
     'nonlinearroot': nonlinearroot,
     'falsedeep': falsedeep,
+    'repeatdeep': repeatdeep,
+    'sharedcopy': sharedcopy,
 }
 
 
