@@ -61,8 +61,9 @@ std::vector<std::pair<std::uintptr_t, std::vector<Place>>> variable_places(const
     auto [term, place] = std::move(pending.back());
     pending.pop_back();
     if (names_variable(*term)) {
+      std::uintptr_t word = term->word();
       auto found = std::find_if(variables.begin(), variables.end(),
-                                [&](const auto& variable) { return variable.first == term->word(); });
+                                [word](const auto& variable) { return variable.first == word; });
       if (found == variables.end()) found = variables.insert(variables.end(), {term->word(), {}});
       found->second.push_back(std::move(place));
       continue;
