@@ -1,6 +1,7 @@
 #include "rewriting/rule_index.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "terms/classes.hpp"
@@ -53,29 +54,33 @@ int reach_of(const Term& left) {
 
 using Place = std::vector<std::uint32_t>;  // element positions from the root down
 
-// Each variable of a left side with the element places where it stands.
-std::vector<std::pair<std::uintptr_t, std::vector<Place>>> variable_places(const Term& left) {
-  std::vector<std::pair<std::uintptr_t, std::vector<Place>>> variables;
-  std::vector<std::pair<const Term*, Place>> pending{{&left, {}}};
+// Calls visit(word, place) on each occurrence of a variable in a left side,
+// the last element of a list first. The place is the walk's one path, good
+// only during the call: copying it for every term on the way would cost the
+// square of a deep left side's depth.
+template <typename Visit>
+void for_each_variable(const Term& left, Visit visit) {
+  struct Pending {
+    const Term* term;
+    std::size_t depth;       // the length of its place
+    std::uint32_t position;  // its last element position
+  };
+  Place path;
+  std::vector<Pending> pending{{&left, 0, 0}};
   while (!pending.empty()) {
-    auto [term, place] = std::move(pending.back());
+    Pending next = pending.back();
     pending.pop_back();
-    if (names_variable(*term)) {
-      std::uintptr_t word = term->word();
-      auto found = std::find_if(variables.begin(), variables.end(),
-                                [word](const auto& variable) { return variable.first == word; });
-      if (found == variables.end()) found = variables.insert(variables.end(), {term->word(), {}});
-      found->second.push_back(std::move(place));
+    path.resize(next.depth);
+    if (next.depth > 0) path.back() = next.position;
+    if (names_variable(*next.term)) {
+      visit(next.term->word(), path);
       continue;
     }
     std::uint32_t position = 0;
-    for (const Term* rest = term; rest->is_pair(); rest = &cdr_of(*rest), ++position) {
-      Place below = place;
-      below.push_back(position);
-      pending.emplace_back(&car_of(*rest), std::move(below));
+    for (const Term* rest = next.term; rest->is_pair(); rest = &cdr_of(*rest), ++position) {
+      pending.push_back({&car_of(*rest), next.depth + 1, position});
     }
   }
-  return variables;
 }
 
 // What a left side's variables tell the engine: where the variables it
@@ -88,11 +93,27 @@ struct VariablePlaces {
   std::vector<Place> giving_false;
 };
 
+// The places are kept only of the variables asked about, and those of each
+// variable together, the variables in the order they are first met.
 VariablePlaces places_of_variables(const Term& left, const Term& right) {
+  std::unordered_map<std::uintptr_t, std::size_t> occurrences;
+  for_each_variable(left, [&](std::uintptr_t word, const Place&) { ++occurrences[word]; });
+  bool right_is_variable = names_variable(right);
+  auto asked = [&](std::uintptr_t word) {
+    return occurrences[word] > 1 || (right_is_variable && right.word() == word);
+  };
+  std::unordered_map<std::uintptr_t, std::size_t> group_of;
+  std::vector<std::pair<std::uintptr_t, std::vector<Place>>> groups;
+  for_each_variable(left, [&](std::uintptr_t word, const Place& place) {
+    if (!asked(word)) return;
+    auto [found, first] = group_of.try_emplace(word, groups.size());
+    if (first) groups.push_back({word, {}});
+    groups[found->second].second.push_back(place);
+  });
   VariablePlaces places;
-  for (auto& [word, at] : variable_places(left)) {
+  for (auto& [word, at] : groups) {
     if (at.size() > 1) places.repeated.insert(places.repeated.end(), at.begin(), at.end());
-    if (names_variable(right) && right.word() == word) places.giving_false = at;
+    if (right_is_variable && right.word() == word) places.giving_false = at;
   }
   return places;
 }
@@ -113,12 +134,16 @@ void add(Candidates& candidates, const CompiledRule* rule, std::size_t order, co
 
 }  // namespace
 
+// A node's children stand sorted by position, so that finding where a child
+// goes takes a binary search, even for the elements of a long list.
 std::uint32_t ExaminedPlaces::add_child(std::uint32_t node, std::uint32_t position) {
-  std::uint32_t existing = child(node, position);
-  if (existing != kNone) return existing;
+  auto& children = nodes_[node].children;
+  auto at = std::lower_bound(children.begin(), children.end(), position,
+                             [](const auto& child, std::uint32_t wanted) { return child.first < wanted; });
+  if (at != children.end() && at->first == position) return at->second;
   auto added = static_cast<std::uint32_t>(nodes_.size());
-  nodes_.emplace_back();
-  nodes_[node].children.emplace_back(position, added);
+  children.insert(at, {position, added});
+  nodes_.emplace_back();  // after the insertion: it may move the children
   return added;
 }
 
