@@ -9,17 +9,9 @@
 #include "terms/symbols.hpp"
 
 namespace fosk {
-namespace {
-
-std::uint32_t slot_of(const std::vector<std::uintptr_t>& variables, const Term& variable) {
-  auto found = std::find(variables.begin(), variables.end(), variable.word());
-  return static_cast<std::uint32_t>(found - variables.begin());
-}
-
-}  // namespace
 
 CompiledRule::CompiledRule(const Term& left, const Term& right) : left_(&left), right_(&right) {
-  std::vector<std::uintptr_t> variables;
+  VariableSlots variables;
   compile_left(left, variables);
   // Counted before the steps are fused, which only ever keep fewer lists.
   std::size_t lists = 0;
@@ -41,7 +33,7 @@ void CompiledRule::Scratch::make_room_for(const CompiledRule& rule) {
 
 // The tests in the order matching performs them: a term before its elements,
 // each element's tests before the next element's.
-void CompiledRule::compile_left(const Term& left, std::vector<std::uintptr_t>& variables) {
+void CompiledRule::compile_left(const Term& left, VariableSlots& variables) {
   struct Todo {
     const Term* term;
     const Term* end;  // close a list ending in this rest
@@ -62,13 +54,8 @@ void CompiledRule::compile_left(const Term& left, std::vector<std::uintptr_t>& v
     if (has_empty_name(term)) {
       pattern_.push_back({Test::EmptyName, 0, kNil});
     } else if (names_variable(term)) {
-      std::uint32_t slot = slot_of(variables, term);
-      if (slot == variables.size()) {
-        variables.push_back(term.word());
-        pattern_.push_back({Test::Bind, slot, kNil});
-      } else {
-        pattern_.push_back({Test::Compare, slot, kNil});
-      }
+      auto [found, first] = variables.try_emplace(term.word(), static_cast<std::uint32_t>(variables.size()));
+      pattern_.push_back({first ? Test::Bind : Test::Compare, found->second, kNil});
     } else if (!term.is_pair()) {
       pattern_.push_back({Test::Identical, 0, term});
     } else {
@@ -140,20 +127,21 @@ void CompiledRule::fuse_sequences() {
 // list from its last pair to its first; a dotted tail is dropped without
 // being looked at. The operands wait on a stack, as the values would while
 // the instance is built.
-void CompiledRule::compile_right(const Term& right, const std::vector<std::uintptr_t>& variables) {
+void CompiledRule::compile_right(const Term& right, const VariableSlots& variables) {
   struct Todo {
     const Term* term;
     std::uint32_t close;  // when non-zero: make a list of this many elements
   };
   std::vector<Todo> todo{{&right, 0}};
   std::vector<Operand> operands;
+  std::vector<std::uint32_t> share_of_slot(variable_count_, kNoShare);
   while (!todo.empty()) {
     Todo next = todo.back();
     todo.pop_back();
     if (next.close != 0) {
       Operand list{0, kNil.word()};
       for (std::uint32_t i = 0; i < next.close; ++i) {
-        add_operand_use(operands.back());
+        add_operand_use(operands.back(), share_of_slot);
         conses_.push_back({operands.back(), list});
         operands.pop_back();
         list = {static_cast<std::uint32_t>(1 + variable_count_ + conses_.size() - 1), 0};
@@ -166,9 +154,9 @@ void CompiledRule::compile_right(const Term& right, const std::vector<std::uintp
       right_fails_ = true;  // never instantiated; the operand only keeps the lists' lengths
       operands.push_back({0, kFalse.word()});
     } else if (names_variable(term)) {
-      std::uint32_t slot = slot_of(variables, term);
-      bool bound = slot < variables.size();
-      operands.push_back(bound ? Operand{word_index_of_slot(slot), 0} : Operand{0, kFalse.word()});
+      auto found = variables.find(term.word());
+      bool bound = found != variables.end();
+      operands.push_back(bound ? Operand{word_index_of_slot(found->second), 0} : Operand{0, kFalse.word()});
     } else if (!term.is_pair()) {
       operands.push_back({0, term.word()});
     } else {
@@ -179,23 +167,24 @@ void CompiledRule::compile_right(const Term& right, const std::vector<std::uintp
     }
   }
   instance_ = operands.back();
-  add_operand_use(instance_);
+  add_operand_use(instance_, share_of_slot);
 }
 
 // Each use of a bound term or of a counted constant in the instance is a
-// reference of its own.
-void CompiledRule::add_operand_use(const Operand& operand) {
+// reference of its own. `share_of_slot` finds a slot's share, if it has one.
+void CompiledRule::add_operand_use(const Operand& operand, std::vector<std::uint32_t>& share_of_slot) {
   if (operand.is_constant()) {
     if (is_object_word(operand.constant)) counted_constants_.push_back(operand.constant);
     return;
   }
   if (operand.index > variable_count_) return;  // a pair made by the instance itself
   std::uint32_t slot = operand.index - 1;
-  auto counted = std::find_if(shares_.begin(), shares_.end(), [&](const Share& s) { return s.slot == slot; });
-  if (counted == shares_.end()) {
+  std::uint32_t& share = share_of_slot[slot];
+  if (share == kNoShare) {
+    share = static_cast<std::uint32_t>(shares_.size());
     shares_.push_back({slot, 1});
   } else {
-    ++counted->count;
+    ++shares_[share].count;
   }
 }
 

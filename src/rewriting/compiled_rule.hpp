@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "terms/classes.hpp"
@@ -89,17 +90,22 @@ class CompiledRule {
     std::uint32_t count;
   };
 
-  void compile_left(const Term& left, std::vector<std::uintptr_t>& variables);
+  // Each variable of the left side, by its word, with its slot: slots are
+  // given in the order of first occurrence.
+  using VariableSlots = std::unordered_map<std::uintptr_t, std::uint32_t>;
+
+  void compile_left(const Term& left, VariableSlots& variables);
   void fuse_heads();
   void fuse_sequences();
   static bool match_unary(const PatternStep* step, const Term** slots, const Term*& rest);
-  void compile_right(const Term& right, const std::vector<std::uintptr_t>& variables);
-  void add_operand_use(const Operand& operand);
+  void compile_right(const Term& right, const VariableSlots& variables);
+  void add_operand_use(const Operand& operand, std::vector<std::uint32_t>& share_of_slot);
   static std::uint32_t word_index_of_slot(std::uint32_t slot) { return slot + 1; }
 
   // The steps of a left side with a constant head begin with Enter and the
   // test of the head.
   static constexpr std::size_t kHeadSteps = 2;
+  static constexpr std::uint32_t kNoShare = UINT32_MAX;
 
   const Term* left_;
   const Term* right_;
