@@ -73,19 +73,43 @@ Generation set_up(Decomposed v) {
   return g;
 }
 
-// Finds k by exact steps of one power of ten: with no floating-point estimate
-// of the exponent there is nothing to correct afterwards.
+constexpr double kLog10Of2Below = 0.30102999;  // just under log10(2)
+
+mpz_class power_of_ten(long exponent) {
+  mpz_class result;
+  mpz_ui_pow_ui(result.get_mpz_t(), 10, static_cast<unsigned long>(exponent));
+  return result;
+}
+
+// The least n >= 0 with value x 10^n >= bound. The bit lengths give an n at
+// which the test still fails, and exact steps of one power of ten go on from
+// there: the answer is the one that stepping from 0 gives, in a few steps
+// instead of up to three hundred.
+long powers_of_ten_to_reach(const mpz_class& value, const mpz_class& bound) {
+  if (value >= bound) return 0;
+  long bits_apart = static_cast<long>(mpz_sizeinbase(bound.get_mpz_t(), 2)) -
+                    static_cast<long>(mpz_sizeinbase(value.get_mpz_t(), 2)) - 1;
+  long n = bits_apart > 0 ? static_cast<long>(static_cast<double>(bits_apart) * kLog10Of2Below) : 0;
+  mpz_class scaled = value * power_of_ten(n);
+  for (; scaled < bound; ++n) scaled *= 10;
+  return n;
+}
+
+// Finds k exactly: r is raised to at least s/10, then s above the upper end
+// of the interval, each by the least power of ten that does it.
 void scale(Generation& g) {
-  mpz_class threshold = (g.s + 9) / 10;
-  while (g.r < threshold) {
-    --g.k;
-    g.r *= 10;
-    g.m_minus *= 10;
-    g.m_plus *= 10;
+  long r_powers = powers_of_ten_to_reach(g.r, (g.s + 9) / 10);
+  if (r_powers > 0) {
+    mpz_class factor = power_of_ten(r_powers);
+    g.r *= factor;
+    g.m_minus *= factor;
+    g.m_plus *= factor;
+    g.k -= r_powers;
   }
-  while (2 * g.r + g.m_plus >= 2 * g.s) {
-    g.s *= 10;
-    ++g.k;
+  long s_powers = powers_of_ten_to_reach(2 * g.s, 2 * g.r + g.m_plus + 1);
+  if (s_powers > 0) {
+    g.s *= power_of_ten(s_powers);
+    g.k += s_powers;
   }
 }
 

@@ -60,6 +60,18 @@ constexpr FlonumCase kFlonums[] = {
     {4.0, "4."},
     {0.5, ".5"},
     {std::ldexp(1.0, 1023), "8.98846567431158e307"},
+    // Powers of ten across the range, where the exponent search ends exactly
+    // on its bound, and the subnormals and normals next to their border.
+    {1e-5, ".00001"},
+    {1e15, "1000000000000000."},
+    {1e22, "1.e22"},
+    {1e300, "1.e300"},
+    {1e308, "1.e308"},
+    {1e-300, "1.e-300"},
+    {1e-310, "1.e-310"},
+    {1e-323, "1.e-323"},
+    {2.225073858507201e-308, "2.225073858507201e-308"},
+    {4.450147717014403e-308, "4.450147717014403e-308"},
 };
 
 TEST(NumberText, Flonums) {
