@@ -134,16 +134,13 @@ void add(Candidates& candidates, const CompiledRule* rule, std::size_t order, co
 
 }  // namespace
 
-// A node's children stand sorted by position, so that finding where a child
-// goes takes a binary search, even for the elements of a long list.
 std::uint32_t ExaminedPlaces::add_child(std::uint32_t node, std::uint32_t position) {
-  auto& children = nodes_[node].children;
-  auto at = std::lower_bound(children.begin(), children.end(), position,
-                             [](const auto& child, std::uint32_t wanted) { return child.first < wanted; });
-  if (at != children.end() && at->first == position) return at->second;
+  std::vector<std::uint32_t>& children = nodes_[node].children;
+  if (children.size() <= position) children.resize(position + 1, kNone);
+  if (children[position] != kNone) return children[position];
   auto added = static_cast<std::uint32_t>(nodes_.size());
-  children.insert(at, {position, added});
-  nodes_.emplace_back();  // after the insertion: it may move the children
+  children[position] = added;
+  nodes_.emplace_back();  // after the last use of `children`, which it may move
   return added;
 }
 

@@ -48,15 +48,15 @@ class ExaminedPlaces {
     return node;
   }
   std::uint32_t child(std::uint32_t node, std::uint32_t position) const {
-    for (const auto& [at, found] : nodes_[node].children) {
-      if (at == position) return found;
-    }
-    return kNone;
+    const std::vector<std::uint32_t>& children = nodes_[node].children;
+    return position < children.size() ? children[position] : kNone;
   }
   std::uint32_t add_child(std::uint32_t node, std::uint32_t position);
 
   struct Node {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> children;  // position, node
+    // By element position, kNone where none: no longer than the left side's
+    // list at that place, and found at once even in a long one.
+    std::vector<std::uint32_t> children;
     bool chosen = false;
   };
   std::vector<Node> nodes_;
