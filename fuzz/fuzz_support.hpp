@@ -25,9 +25,12 @@ inline void expect(bool holds, const std::string& what) {
 // reader build its exact value, which takes time and memory in proportion
 // and may legitimately exhaust them: no input that could hold one is run.
 // Any exponent marker followed by more than five digits (after its sign and
-// leading zeros) in a text that holds the prefix #e counts.
-inline bool may_build_a_huge_exact_value(std::string_view bytes) {
-  if (bytes.find("#e") == std::string_view::npos && bytes.find("#E") == std::string_view::npos) return false;
+// leading zeros) in a text that holds the prefix #e counts, carriage returns
+// left out, since the source drops them between the digits.
+inline bool may_build_a_huge_exact_value(std::string_view text) {
+  std::string bytes(text);
+  std::erase(bytes, '\r');
+  if (bytes.find("#e") == std::string::npos && bytes.find("#E") == std::string::npos) return false;
   const std::string_view markers = "esfdlESFDL";
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (markers.find(bytes[i]) == std::string_view::npos) continue;
