@@ -87,18 +87,21 @@ void Reducer::refresh_candidates(std::size_t index) { frames_[index].candidates 
 void Reducer::push_frame(Term* slot, const Candidates& candidates) {
   bool above_unique = frames_.empty() || frames_.back().shared == nullptr;
   Term* shared = above_unique && has_single_owner(*slot) ? nullptr : slot;
-  std::int32_t covered = frames_.empty() ? -1 : frames_.back().covered;
-  if (!frames_.empty() && index_.repeat_reach() > 0) covered = covers_of_element();
+  std::int32_t covered = !frames_.empty() && index_.repeat_reach() > 0 ? covers_of_element() : -1;
   frames_.push_back(Frame{slot, &candidates, shared, 0, covered});
+}
+
+// The first of the open frames at most `reach` levels above the element
+// under search.
+std::size_t Reducer::first_frame_within(std::size_t reach) const {
+  return frames_.size() > reach ? frames_.size() - reach : 0;
 }
 
 // The frames whose candidates repeat a variable exactly at the element
 // under search: the places of repeated variables are at most so deep.
 template <typename Visit>
 void Reducer::for_each_repeat_at_element(Visit visit) const {
-  std::size_t depth = frames_.size();
-  std::size_t reach = index_.repeat_reach();
-  for (std::size_t k = depth > reach ? depth - reach : 0; k < depth; ++k) {
+  for (std::size_t k = first_frame_within(index_.repeat_reach()); k < frames_.size(); ++k) {
     if (frames_[k].candidates->repeats_at(PathPositions(frames_, k))) visit(k);
   }
 }
@@ -162,8 +165,7 @@ void Reducer::find_rechecks(bool replaced_false) {
   rechecks_.clear();
   std::size_t depth = frames_.size();
   if (replaced_false) {
-    std::size_t reach = index_.false_reach();
-    for (std::size_t k = depth > reach ? depth - reach : 0; k < depth; ++k) {
+    for (std::size_t k = first_frame_within(index_.false_reach()); k < depth; ++k) {
       if (frames_[k].candidates->gives_false_through(PathPositions(frames_, k))) rechecks_.push_back(k);
     }
   }
@@ -174,7 +176,7 @@ void Reducer::find_rechecks(bool replaced_false) {
     for_each_repeat_at_element([&](std::size_t k) { rechecks_.push_back(k); });
   }
   std::size_t reach = static_cast<std::size_t>(std::max(index_.max_reach(), 0));
-  for (std::size_t k = depth > reach ? depth - reach : 0; k < depth; ++k) {
+  for (std::size_t k = first_frame_within(reach); k < depth; ++k) {
     const Candidates& candidates = *frames_[k].candidates;
     bool head_changed = k == depth - 1 && frames_[k].position == 0;
     if (head_changed || candidates.examines(PathPositions(frames_, k))) rechecks_.push_back(k);

@@ -80,6 +80,7 @@ class Reducer {
   void push_frame(Term* slot, const Candidates& candidates);
   Term* enter(Term* slot, const Candidates& candidates);
   void refresh_candidates(std::size_t frame);
+  std::size_t first_frame_within(std::size_t reach) const;
   template <typename Visit>
   void for_each_repeat_at_element(Visit visit) const;
   std::int32_t covers_of_element();

@@ -93,28 +93,17 @@ struct VariablePlaces {
   std::vector<Place> giving_false;
 };
 
-// The places are kept only of the variables asked about, and those of each
-// variable together, the variables in the order they are first met.
+// Two walks: the first counts each variable's occurrences, so that the
+// second keeps only the places asked about.
 VariablePlaces places_of_variables(const Term& left, const Term& right) {
   std::unordered_map<std::uintptr_t, std::size_t> occurrences;
   for_each_variable(left, [&](std::uintptr_t word, const Place&) { ++occurrences[word]; });
   bool right_is_variable = names_variable(right);
-  auto asked = [&](std::uintptr_t word) {
-    return occurrences[word] > 1 || (right_is_variable && right.word() == word);
-  };
-  std::unordered_map<std::uintptr_t, std::size_t> group_of;
-  std::vector<std::pair<std::uintptr_t, std::vector<Place>>> groups;
-  for_each_variable(left, [&](std::uintptr_t word, const Place& place) {
-    if (!asked(word)) return;
-    auto [found, first] = group_of.try_emplace(word, groups.size());
-    if (first) groups.push_back({word, {}});
-    groups[found->second].second.push_back(place);
-  });
   VariablePlaces places;
-  for (auto& [word, at] : groups) {
-    if (at.size() > 1) places.repeated.insert(places.repeated.end(), at.begin(), at.end());
-    if (right_is_variable && right.word() == word) places.giving_false = at;
-  }
+  for_each_variable(left, [&](std::uintptr_t word, const Place& place) {
+    if (occurrences[word] > 1) places.repeated.push_back(place);
+    if (right_is_variable && right.word() == word) places.giving_false.push_back(place);
+  });
   return places;
 }
 
