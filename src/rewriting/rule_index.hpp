@@ -99,17 +99,21 @@ struct Candidates {
   bool has_no_rules() const { return no_rules; }
   template <typename Positions>
   bool examines(const Positions& positions) const {
-    return places.examines(positions) || (shared != nullptr && shared->places.examines(positions));
+    return own_or_shared([&](const Candidates& list) { return list.places.examines(positions); });
   }
   template <typename Positions>
   bool gives_false_through(const Positions& positions) const {
-    return false_places.holds_place(positions) || (shared != nullptr && shared->false_places.holds_place(positions));
+    return own_or_shared([&](const Candidates& list) { return list.false_places.holds_place(positions); });
   }
   template <typename Positions>
   bool repeats_at(const Positions& positions) const {
-    if (!repeats) return false;
-    return repeated_places.holds_place(positions) ||
-           (shared != nullptr && shared->repeated_places.holds_place(positions));
+    return repeats &&
+           own_or_shared([&](const Candidates& list) { return list.repeated_places.holds_place(positions); });
+  }
+  // Whether `ask` holds of this list's own rules or of the shared ones.
+  template <typename Ask>
+  bool own_or_shared(Ask ask) const {
+    return ask(*this) || (shared != nullptr && ask(*shared));
   }
   // Calls `visit` on each rule in file order until it answers true; answers
   // whether one did.
